@@ -1,0 +1,32 @@
+# The everyday commands; CMake presets do the work (see CMakePresets.json).
+.PHONY: demo test test-asan build release debug asan install bench clean deps
+
+demo: release
+	./build/release/bracko examples/missing_brace.tcl; true
+
+test: deps
+	cmake --preset debug
+	cmake --build --preset debug
+	ctest --preset debug -j2
+
+test-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan -j2
+
+build release: deps
+	cmake --preset release
+	cmake --build --preset release
+
+debug: deps
+	cmake --preset debug
+	cmake --build --preset debug
+
+install: release
+	cmake --install build/release
+
+deps:
+	@scripts/install-deps
+
+clean:
+	rm -rf build

@@ -1,0 +1,18 @@
+// The console layer's state and the shared colour helpers.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// The cached standard output handle (kNoHandle until something fetches it) and whether the
+// last OpenConsole fetched a usable one.
+extern platform::Handle consoleOutput;
+extern std::int16_t consoleOpen;
+
+// Makes the attribute current for the text written next; a refusal (output that is not a
+// terminal) is ignored. Fetches the output handle when none is cached, never opens a console.
+void SetTextColour(int attribute);
+
+// Back to the default colour, 7.
+void ResetTextColour();

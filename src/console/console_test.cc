@@ -1,0 +1,38 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_platform.h"
+
+namespace {
+
+TEST(SetTextColourTest, FetchesTheOutputOnceAndPassesTheLow16Bits) {
+    fake::Reset();
+    consoleOutput = platform::kNoHandle;
+    fake::state.standardOutput = 5;
+    SetTextColour(0x1234F);
+    fake::state.standardOutput = 6;  // a cached handle is kept
+    ResetTextColour();
+    ASSERT_EQ(fake::state.attributeChanges.size(), 2u);
+    EXPECT_EQ(fake::state.attributeChanges[0].handle, 5);
+    EXPECT_EQ(fake::state.attributeChanges[0].attribute, 0x234Fu);
+    EXPECT_EQ(fake::state.attributeChanges[1].handle, 5);
+    EXPECT_EQ(fake::state.attributeChanges[1].attribute, 7u);
+    EXPECT_EQ(consoleOpen, 0);  // colour alone opens no console
+    consoleOutput = platform::kNoHandle;
+}
+
+TEST(SetTextColourTest, RefusalIsIgnoredAndAnInvalidHandleIsKept) {
+    fake::Reset();
+    consoleOutput = platform::kNoHandle;
+    fake::state.standardOutput = platform::kInvalidHandle;
+    fake::state.terminal = false;
+    SetTextColour(12);
+    EXPECT_EQ(consoleOutput, platform::kInvalidHandle);
+    fake::state.standardOutput = 1;
+    SetTextColour(10);
+    EXPECT_EQ(consoleOutput, platform::kInvalidHandle);
+    consoleOutput = platform::kNoHandle;
+}
+
+}  // namespace

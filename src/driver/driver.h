@@ -1,0 +1,18 @@
+// The command line, the run and its exit codes.
+#pragma once
+
+#include <cstdint>
+
+enum ExitCode {
+    kExitSuccess = 0,      // report printed, or help shown
+    kExitNoFileName = 1,   // no file name, or more than 10 names
+    kExitNotFound = 2,     // the file does not exist
+    kExitNotLoaded = 255,  // the file is empty or cannot be loaded; nothing printed
+};
+
+constexpr std::int32_t kHelpLineCount = 30;
+extern const char* const HelpLines[kHelpLineCount];
+
+// Reads the arguments (a leading '-' is rewritten to '/' in place), then shows the help or
+// analyses the first name. Returns the exit code.
+int RunBracko(int argc, char** argv);

@@ -1,0 +1,20 @@
+// Bringing the file to be analysed into memory in one piece.
+#pragma once
+
+#include <cstdint>
+
+// 1 when the path (which may hold * and ?) names an entry, a directory included; else 0.
+std::int16_t FileExists(const char* path);
+
+// The size in bytes of the entry the path names; 0 for a directory or when nothing is found.
+std::int64_t FileSizeOf(const char* path);
+
+// Replaces every occurrence of find in the string, in place.
+void ReplaceChar(char* string, char find, char replacement);
+
+// Loads the file whole. With *buffer null, allocates size + 1 zeroed bytes (the text ends with
+// a zero byte) and hands them to the caller; otherwise reads into the caller's buffer as it is.
+// A cap of 1 or more limits the bytes read; attempts (0 to 100) retries the open a second
+// apart. Returns the bytes loaded, 0 or less when nothing was loaded: then a buffer allocated
+// here is released and *buffer set back to null.
+int LoadFile(const char* path, char** buffer, int cap, const char* mode, int attempts);

@@ -1,0 +1,130 @@
+#include "parity/loader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/fake_platform.h"
+
+namespace {
+
+class LoadFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fake::Reset();
+        char pattern[] = "/tmp/bracko_loader_XXXXXX";
+        dir_ = mkdtemp(pattern);
+    }
+    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+
+    std::string Write(const std::string& name, const std::string& content) {
+        std::string path = dir_ + "/" + name;
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(content.data(), 1, content.size(), f);
+        std::fclose(f);
+        return path;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(LoadFileTest, LoadsWholeFileEndedByZero) {
+    std::string path = Write("a.tcl", std::string("ab\0cd", 5));
+    char* buffer = nullptr;
+    ASSERT_EQ(LoadFile(path.c_str(), &buffer, 0, "rb", 0), 5);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(std::string(buffer, 6), std::string("ab\0cd\0", 6));
+    std::free(buffer);
+}
+
+TEST_F(LoadFileTest, CapLimitsTheRead) {
+    std::string path = Write("hundred", std::string(100, 'x'));
+    char* buffer = nullptr;
+    ASSERT_EQ(LoadFile(path.c_str(), &buffer, 10, "rb", 0), 10);
+    EXPECT_EQ(std::string(buffer), std::string(10, 'x'));
+    std::free(buffer);
+}
+
+TEST_F(LoadFileTest, NothingToLoad) {
+    std::string empty = Write("empty", "");
+    fake::state.entries["/huge/4GiB+100"] = 4294967296LL + 100;  // low 32 bits: 100
+    fake::state.entries["/huge/2GiB+1"] = 2147483649LL;
+    for (const char* path :
+         {"", empty.c_str(), dir_.c_str(), "/no/such/file", "/huge/4GiB+100", "/huge/2GiB+1"}) {
+        char* buffer = nullptr;
+        EXPECT_LE(LoadFile(path, &buffer, 0, "rb", 0), 0) << path;
+        EXPECT_EQ(buffer, nullptr) << path;
+    }
+    char* buffer = nullptr;
+    EXPECT_EQ(LoadFile(nullptr, &buffer, 0, "rb", 0), 0);
+}
+
+TEST_F(LoadFileTest, PathOverTheLimitIsRefusedNotCut) {
+    std::string shortName = Write("abc", "[");
+    fake::state.pathLimit = static_cast<int>(shortName.size()) + 1;  // just fits
+    char* buffer = nullptr;
+    ASSERT_EQ(LoadFile(shortName.c_str(), &buffer, 0, "rb", 0), 1);
+    std::free(buffer);
+    buffer = nullptr;
+    // Cut to the limit this path would name the file above.
+    std::string longer = shortName + "defgh";
+    EXPECT_EQ(LoadFile(longer.c_str(), &buffer, 0, "rb", 0), 0);
+    EXPECT_EQ(buffer, nullptr);
+}
+
+TEST_F(LoadFileTest, OpenAttemptsWaitASecondAfterEachFailure) {
+    fake::state.entries["/listed/but/unopenable"] = 50;
+    const struct {
+        int attempts;
+        std::size_t waits;
+    } cases[] = {{0, 0}, {-4, 0}, {3, 3}, {500, 100}};
+    for (const auto& c : cases) {
+        fake::state.sleeps.clear();
+        char* buffer = nullptr;
+        EXPECT_EQ(LoadFile("/listed/but/unopenable", &buffer, 0, "rb", c.attempts), 0);
+        EXPECT_EQ(buffer, nullptr);
+        EXPECT_EQ(fake::state.sleeps.size(), c.waits) << c.attempts << " attempts";
+        for (unsigned ms : fake::state.sleeps) EXPECT_EQ(ms, 1000u);
+    }
+}
+
+TEST_F(LoadFileTest, CallersBufferIsNeverReleased) {
+    // A directory that claims a size opens but reads nothing.
+    fake::state.entries[dir_] = 10;
+    char mine[16] = "untouched";
+    char* buffer = mine;
+    EXPECT_EQ(LoadFile(dir_.c_str(), &buffer, 0, "rb", 0), 0);
+    EXPECT_EQ(buffer, mine);
+
+    char* allocated = nullptr;
+    EXPECT_EQ(LoadFile(dir_.c_str(), &allocated, 0, "rb", 0), 0);
+    EXPECT_EQ(allocated, nullptr);
+
+    std::string path = Write("b", "xyz");
+    buffer = mine;
+    EXPECT_EQ(LoadFile(path.c_str(), &buffer, 0, "rb", 0), 3);
+    EXPECT_EQ(std::string(mine, 3), "xyz");
+}
+
+TEST(ReplaceCharTest, ReplacesEveryOccurrence) {
+    char path[] = "a/b/c";
+    ReplaceChar(path, '/', '\\');
+    EXPECT_STREQ(path, "a\\b\\c");
+    char empty[] = "";
+    ReplaceChar(empty, 0, 'x');
+    EXPECT_STREQ(empty, "");
+    ReplaceChar(nullptr, 'a', 'b');
+}
+
+TEST(FileSizeOfTest, FullSizeAndZeroForNothing) {
+    fake::Reset();
+    fake::state.entries["big"] = 4294967396LL;
+    EXPECT_EQ(FileSizeOf("big"), 4294967396LL);
+    EXPECT_EQ(FileSizeOf("/no/such/file"), 0);
+    EXPECT_EQ(FileExists("big"), 1);
+    EXPECT_EQ(FileExists("/no/such/file"), 0);
+}
+
+}  // namespace

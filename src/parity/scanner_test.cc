@@ -1,0 +1,208 @@
+#include "parity/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/capture.h"
+#include "support/fake_platform.h"
+
+namespace {
+
+struct Expected {
+    std::int32_t ParityStats::*field;
+    const char* name;
+    std::int32_t value;
+};
+#define FIELD(f) &ParityStats::f, #f
+
+struct ScanCase {
+    const char* what;
+    std::string text;
+    std::vector<Expected> expected;
+};
+
+ParityStats Scan(const std::string& text, ScanOptions options = {}) {
+    ParityStats stats;
+    ScanText(text.c_str(), &options, &stats);
+    return stats;
+}
+
+TEST(ScanTextTest, CountsAsTheRulesSay) {
+    const std::vector<ScanCase> cases = {
+        {"letter and LF", "a\n", {{FIELD(lineCount), 2}, {FIELD(lfCount), 1}, {FIELD(crCount), 0}}},
+        {"letter and CR LF",
+         "a\r\n",
+         {{FIELD(lineCount), 2}, {FIELD(crCount), 1}, {FIELD(lfCount), 1}}},
+        {"lone CR starts no line",
+         "a\rb",
+         {{FIELD(lineCount), 1}, {FIELD(crCount), 1}, {FIELD(lfCount), 0}}},
+        {"string across a CR LF",
+         "\"a\r\nb\"\r\n",
+         {{FIELD(crCount), 1}, {FIELD(lfCount), 2}, {FIELD(lineCount), 3}}},
+        {"bracket in a string", "\"[\" [", {{FIELD(squareOpen), 1}, {FIELD(quoteCount), 2}}},
+        {"escaped quote inside a string",
+         "\"a\\\"b\" [",
+         {{FIELD(quoteCount), 2}, {FIELD(squareOpen), 1}}},
+        {"escaped quote opens nothing", "\\\"[", {{FIELD(quoteCount), 1}, {FIELD(squareOpen), 1}}},
+        {"quote after an escaped quote",
+         "\\\"\"[",
+         {{FIELD(quoteCount), 1}, {FIELD(squareOpen), 1}}},
+        {"escaped quote at the end", "\\\"", {{FIELD(quoteCount), 1}}},
+        {"unclosed quote hides the rest",
+         "\"abc [ { ( < # /*\n",
+         {{FIELD(quoteCount), 1},
+          {FIELD(squareOpen), 0},
+          {FIELD(curlyOpen), 0},
+          {FIELD(angleOpen), 0},
+          {FIELD(hashComments), 0},
+          {FIELD(blockComments), 0},
+          {FIELD(lineCount), 2}}},
+        {"empty string", "\"\"[", {{FIELD(quoteCount), 2}, {FIELD(squareOpen), 1}}},
+        {"block comment hides a bracket",
+         "/* [ */",
+         {{FIELD(blockComments), 1}, {FIELD(squareOpen), 0}}},
+        {"block comments do not nest",
+         "/* /* */ [",
+         {{FIELD(blockComments), 1}, {FIELD(squareOpen), 1}}},
+        {"/*/ does not close", "/*/ [", {{FIELD(blockComments), 1}, {FIELD(squareOpen), 0}}},
+        {"*/ outside a comment", "*/ [", {{FIELD(blockComments), 0}, {FIELD(squareOpen), 1}}},
+        {"string inside a block comment",
+         "/* \" */ [ \" */ [",
+         {{FIELD(quoteCount), 2}, {FIELD(blockComments), 1}, {FIELD(squareOpen), 1}}},
+        {"line ends inside a block comment",
+         "/*\r\n\r\n*/",
+         {{FIELD(crCount), 2}, {FIELD(lfCount), 2}, {FIELD(lineCount), 3}}},
+        {"hash inside a word", "a#b [", {{FIELD(hashComments), 1}, {FIELD(squareOpen), 0}}},
+        {"hash in a string", "\"#\" [", {{FIELD(hashComments), 0}, {FIELD(squareOpen), 1}}},
+        {"hash in a block comment",
+         "/* # */ [",
+         {{FIELD(hashComments), 0}, {FIELD(squareOpen), 1}}},
+        {"hash comment ends at CR",
+         "# a [\r\n[",
+         {{FIELD(hashComments), 1},
+          {FIELD(crCount), 1},
+          {FIELD(squareOpen), 1},
+          {FIELD(lineCount), 2}}},
+        {"hash comment at the end", "x # [", {{FIELD(hashComments), 1}, {FIELD(squareOpen), 0}}},
+        {"hash comment hides quotes and comments",
+         "# \" /*\n[",
+         {{FIELD(quoteCount), 0}, {FIELD(blockComments), 0}, {FIELD(squareOpen), 1}}},
+        {"arrows and shifts",
+         "-> <<",
+         {{FIELD(angleOpen), 2}, {FIELD(angleClose), 1}, {FIELD(angleBalance), 1}}},
+        {"zero byte ends the text", std::string("[\0[", 3), {{FIELD(squareOpen), 1}}},
+        {"first byte zero", std::string("\0[", 2), {{FIELD(squareOpen), 0}, {FIELD(lineCount), 1}}},
+        {"high bytes mean nothing",
+         "\x80\xff[\xc3\xa9]",
+         {{FIELD(squareOpen), 1}, {FIELD(squareClose), 1}}},
+        {"kinds are followed independently",
+         "[ ( ] )",
+         {{FIELD(squareDepth), 0},
+          {FIELD(curvedDepth), 0},
+          {FIELD(squareBalancedLine), 1},
+          {FIELD(curvedBalancedLine), 1}}},
+        {"closed pair",
+         "\n\n[\n\n]",
+         {{FIELD(lastSquareOpenLine), 0},
+          {FIELD(lastSquareCloseLine), 5},
+          {FIELD(squareBalancedLine), 5}}},
+        {"open bracket",
+         "\n\n\n\n\n\n[",
+         {{FIELD(lastSquareOpenLine), 7},
+          {FIELD(squareDepth), 1},
+          {FIELD(squareRunStartLine), 7},
+          {FIELD(squareFirstSurplusLine), 0}}},
+        {"closer without opener",
+         "}\n{",
+         {{FIELD(curlyDepth), 0},
+          {FIELD(curlyClose), 1},
+          {FIELD(curlyFirstSurplusLine), 1},
+          {FIELD(curlyBalancedLine), 0}}},
+        {"open run starts at depth 0",
+         "()\n(\n(\n)",
+         {{FIELD(curvedDepth), 1}, {FIELD(curvedRunStartLine), 2}}},
+        {"first surplus closer is kept",
+         "]\n[]\n]]",
+         {{FIELD(squareDepth), -3}, {FIELD(squareFirstSurplusLine), 1}}},
+        {"curly and angle counts",
+         "{<}>>",
+         {{FIELD(curlyOpen), 1},
+          {FIELD(curlyClose), 1},
+          {FIELD(angleOpen), 1},
+          {FIELD(angleClose), 2},
+          {FIELD(angleBalance), -1}}},
+    };
+    for (const ScanCase& c : cases) {
+        ParityStats stats = Scan(c.text);
+        for (const Expected& e : c.expected)
+            EXPECT_EQ(stats.*e.field, e.value) << c.what << ": " << e.name;
+    }
+}
+
+TEST(ScanTextTest, NullArgumentsDoNothing) {
+    ScanText("[", nullptr, nullptr);
+    ParityStats stats;
+    ScanText(nullptr, nullptr, &stats);
+    EXPECT_EQ(stats.lineCount, 1);
+    EXPECT_EQ(stats.squareOpen, 0);
+}
+
+struct TraceCase {
+    const char* what;
+    std::string text;
+    ScanOptions options;
+    std::vector<ColourRun> output;
+};
+
+TEST(ScanTextTest, TracesRootLevelRunsInColour) {
+    const std::string pad28(28, ' ');
+    const std::vector<TraceCase> cases = {
+        {"nested squares",
+         "[[]]",
+         {0, 0, 1},
+         {{14,
+           "TRACE: Start square bracket parity at line 1 '[[]]" + std::string(26, ' ') + "'\r\n"},
+          {7,
+           "TRACE: End square bracket parity at line 1\r\n"
+           "TRACE: End square bracket parity at line 1\r\n"}}},
+        {"nested curlies end once",
+         "{{}}",
+         {1, 0, 0},
+         {{14, "TRACE: Start curly brace parity at line 1 '{{}}" + std::string(26, ' ') + "'\r\n"},
+          {7, "TRACE: End curly brace parity at line 1\r\n"}}},
+        {"surplus closer first",
+         "][",
+         {0, 0, 1},
+         {{7, "TRACE: End square bracket parity at line 1\r\n"}}},
+        {"curved in magenta, excerpt runs over line ends",
+         "x\n(a\r\nb)",
+         {0, 1, 0},
+         {{13, "TRACE: Start curved bracket parity at line 2 '(a\r\nb)" + std::string(24, ' ') +
+                   "'\r\n"},
+          {7, "TRACE: End curved bracket parity at line 3\r\n"}}},
+        {"excerpt cut at 30 bytes",
+         "(" + std::string(40, 'x') + ")",
+         {0, 1, 0},
+         {{13, "TRACE: Start curved bracket parity at line 1 '(" + std::string(29, 'x') + "'\r\n"},
+          {7, "TRACE: End curved bracket parity at line 1\r\n"}}},
+        {"only the traced kind",
+         "[{(",
+         {0, 0, 1},
+         {{14, "TRACE: Start square bracket parity at line 1 '[{(" + pad28.substr(1) + "'\r\n"}}},
+        {"no trace without a switch", "[{()}]", {0, 0, 0}, {}},
+    };
+    for (const TraceCase& c : cases) {
+        fake::Reset();
+        std::string text;
+        {
+            StdoutCapture capture;
+            Scan(c.text, c.options);
+            text = capture.Text();
+        }
+        EXPECT_EQ(ColourRuns(text), c.output) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// File system look-ups and waits on POSIX.
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace {
+
+bool HasWildcard(const char* s) {
+    for (; *s; ++s)
+        if (*s == '*' || *s == '?') return true;
+    return false;
+}
+
+// * matches any run of bytes, ? any one byte; nothing else is special.
+bool MatchWildcard(const char* pattern, const char* name) {
+    const char* starPattern = nullptr;
+    const char* starName = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            starPattern = ++pattern;
+            starName = name;
+        } else if (*pattern == '?' || *pattern == *name) {
+            ++pattern;
+            ++name;
+        } else if (starPattern) {
+            pattern = starPattern;
+            name = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == 0;
+}
+
+std::int64_t EntrySize(const struct stat& st) {
+    return S_ISREG(st.st_mode) ? st.st_size : 0;
+}
+
+// Opens the directory that holds the last component of path[0, length) and points *last at
+// that component. Walks one component at a time, so a path longer than the system's limit
+// still resolves. Returns -1 when a directory on the way cannot be opened.
+int OpenParent(const char* path, std::size_t length, const char** last) {
+    std::size_t lastStart = length;
+    while (lastStart > 0 && path[lastStart - 1] != '/') --lastStart;
+    *last = path + lastStart;
+    int dir = open(path[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::size_t pos = 0;
+    while (dir >= 0 && pos < lastStart) {
+        std::size_t end = pos;
+        while (end < lastStart && path[end] != '/') ++end;
+        if (end > pos) {
+            char component[NAME_MAX + 1];
+            if (end - pos > NAME_MAX) {
+                close(dir);
+                errno = ENAMETOOLONG;
+                return -1;
+            }
+            std::memcpy(component, path + pos, end - pos);
+            component[end - pos] = 0;
+            int next = openat(dir, component, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            close(dir);
+            dir = next;
+        }
+        pos = end + 1;
+    }
+    return dir;
+}
+
+bool FindWildcardEntry(int dir, const char* pattern, std::int64_t* size) {
+    DIR* listing = fdopendir(dir);
+    if (!listing) {
+        close(dir);
+        return false;
+    }
+    bool found = false;
+    while (struct dirent* entry = readdir(listing)) {
+        if (!MatchWildcard(pattern, entry->d_name)) continue;
+        struct stat st;
+        if (fstatat(dirfd(listing), entry->d_name, &st, 0) != 0 &&
+            fstatat(dirfd(listing), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (size) *size = EntrySize(st);
+        found = true;
+        break;
+    }
+    closedir(listing);
+    return found;
+}
+
+}  // namespace
+
+namespace platform {
+
+bool FindEntry(const char* path, std::int64_t* size) {
+    if (!path || !*path) return false;
+    std::size_t length = std::strlen(path);
+    bool mustBeDirectory = false;
+    while (length > 1 && path[length - 1] == '/') {  // "dir/" names dir
+        --length;
+        mustBeDirectory = true;
+    }
+    const char* last = nullptr;
+    int dir = OpenParent(path, length, &last);
+    if (dir < 0) return false;
+    if (HasWildcard(last)) return FindWildcardEntry(dir, last, size);
+
+    char name[NAME_MAX + 1];
+    std::size_t nameLength = length - static_cast<std::size_t>(last - path);
+    if (nameLength > NAME_MAX) {
+        close(dir);
+        return false;
+    }
+    std::memcpy(name, last, nameLength);
+    name[nameLength] = 0;
+    if (nameLength == 0) std::strcpy(name, ".");  // the path was "/"
+    struct stat st;
+    bool found = fstatat(dir, name, &st, 0) == 0 && (!mustBeDirectory || S_ISDIR(st.st_mode));
+    close(dir);
+    if (found && size) *size = EntrySize(st);
+    return found;
+}
+
+int PathLimit() {
+    return PATH_MAX;
+}
+
+char PathSeparator() {
+    return '/';
+}
+
+void SleepMilliseconds(unsigned milliseconds) {
+    struct timespec wait;
+    wait.tv_sec = milliseconds / 1000;
+    wait.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace {
+
+class FindEntryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/bracko_find_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        Write("alpha.tcl", "0123456789");
+        Write("beta.c", "abc");
+        mkdir((dir_ + "/sub").c_str(), 0755);
+        mkfifo((dir_ + "/pipe").c_str(), 0644);
+    }
+    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+
+    void Write(const std::string& name, const std::string& content) {
+        std::FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
+        std::fwrite(content.data(), 1, content.size(), f);
+        std::fclose(f);
+    }
+
+    std::string dir_;
+};
+
+TEST_F(FindEntryTest, AnswersExistenceAndSize) {
+    const struct {
+        std::string path;
+        bool found;
+        std::int64_t size;
+    } cases[] = {
+        {dir_ + "/alpha.tcl", true, 10},
+        {dir_ + "/sub", true, 0},
+        {dir_ + "/sub/", true, 0},
+        {dir_ + "/alpha.tcl/", false, -1},
+        {dir_ + "/pipe", true, 0},
+        {dir_ + "/missing", false, -1},
+        {dir_ + "/*.tcl", true, 10},
+        {dir_ + "/b?ta.c", true, 3},
+        {dir_ + "/*.py", false, -1},
+        {dir_ + "/s*", true, 0},
+        {dir_ + "/nope/*.tcl", false, -1},
+        {"/", true, 0},
+        {"", false, -1},
+    };
+    for (const auto& c : cases) {
+        std::int64_t size = -1;
+        EXPECT_EQ(platform::FindEntry(c.path.c_str(), &size), c.found) << c.path;
+        EXPECT_EQ(size, c.size) << c.path;
+    }
+    EXPECT_FALSE(platform::FindEntry(nullptr, nullptr));
+}
+
+TEST_F(FindEntryTest, FindsPathsLongerThanTheSystemLimit) {
+    std::string path = dir_;
+    std::string relative = ".";
+    while (relative.size() < static_cast<std::size_t>(platform::PathLimit()) + 100)
+        relative += "/sub/..";
+    relative += "/alpha.tcl";
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    std::int64_t size = 0;
+    EXPECT_TRUE(platform::FindEntry(relative.c_str(), &size));
+    EXPECT_EQ(size, 10);
+    EXPECT_FALSE(platform::FindEntry((relative + "x").c_str(), &size));
+    ASSERT_EQ(chdir("/"), 0);
+}
+
+}  // namespace

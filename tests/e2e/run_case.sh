@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs bracko once and compares its standard output, byte for byte, and its exit code with
+# the expected ones. Usage: run_case.sh BRACKO GOLDEN CODE [ARG...]; "<empty>" stands for an
+# empty argument. Set BRACKO_UPDATE_GOLDEN=1 to write the golden file instead.
+set -u
+bracko=$1 golden=$2 expected_code=$3
+shift 3
+args=()
+for a in "$@"; do
+    if [ "$a" = "<empty>" ]; then args+=(""); else args+=("$a"); fi
+done
+actual=$(mktemp)
+trap 'rm -f "$actual"' EXIT
+"$bracko" "${args[@]}" >"$actual" </dev/null
+code=$?
+if [ "${BRACKO_UPDATE_GOLDEN:-0}" = 1 ]; then
+    cp "$actual" "$golden"
+fi
+status=0
+if [ "$code" != "$expected_code" ]; then
+    echo "exit code $code, expected $expected_code"
+    status=1
+fi
+if ! cmp -s "$actual" "$golden"; then
+    echo "output differs from $golden:"
+    diff <(od -c "$golden") <(od -c "$actual") | head -40
+    status=1
+fi
+exit $status
