@@ -21,6 +21,71 @@ Handle StandardOutput();
 // nothing, when the handle is not a terminal, so redirected output never holds a colour.
 bool SetTextAttribute(Handle output, unsigned attribute);
 
+// A cell of the screen buffer, 0-based.
+struct Cell {
+    std::int16_t column;
+    std::int16_t row;
+};
+
+// What an output that is a console says about itself. Edges are inclusive buffer cells.
+struct ScreenInfo {
+    std::int16_t bufferColumns;
+    std::int16_t bufferRows;
+    Cell cursor;
+    std::uint16_t attribute;  // the current text attribute
+    std::int16_t windowLeft;
+    std::int16_t windowTop;
+    std::int16_t windowRight;
+    std::int16_t windowBottom;
+};
+
+// Fills *info when the handle is a console; fails on a file, a pipe or a bad handle. On a
+// terminal the buffer is the window and the cursor comes from asking the terminal, so this
+// fails too when the terminal does not answer in time.
+bool ReadScreenInfo(Handle output, ScreenInfo* info);
+
+// Writes the character in the attribute into count cells from start on, row after row, up to
+// the end of the buffer, without moving the cursor. On a terminal a space over the whole
+// buffer erases the screen and the scrollback.
+bool FillCells(Handle output, char character, unsigned attribute, std::uint32_t count, Cell start);
+
+// Moves the cursor; fails for a cell outside the buffer.
+bool SetCursorPosition(Handle output, Cell position);
+
+// Gives the process a console of its own; fails when it has one (on POSIX: always, a process
+// keeps the terminal it was started from).
+bool AllocateConsole();
+
+// Writes the bytes unchanged, after whatever the standard output stream still holds.
+bool WriteBytes(Handle output, const char* bytes, std::uint32_t count);
+
+// Sets the title of the console window; fails when standard output is no console.
+bool SetTitle(const char* title);
+
+// A top-level window of the system's console; kNoWindow when there is none.
+using Window = std::intptr_t;
+constexpr Window kNoWindow = 0;
+
+// The console window that shows the given title, or kNoWindow (always on a terminal).
+Window FindConsoleWindow(const char* title);
+
+enum class IconSize { kSmall, kBig };
+
+// Takes the small or the big icon off the window.
+void RemoveWindowIcon(Window window, IconSize size);
+
+// The error code the last failed operation of this thread left.
+std::uint32_t LastErrorCode();
+
+// The system's text for an error code, in a block for ReleaseSystemErrorText; null when the
+// system has none.
+char* SystemErrorText(std::uint32_t code);
+void ReleaseSystemErrorText(char* text);
+
+// Shows a notice with a caption and a body to the user; on POSIX both go to standard error at
+// once, and nothing waits for a key.
+void ShowNotice(const char* caption, const char* body);
+
 // Looks up a path whose last component may hold the wildcards * and ?. True when it names
 // an entry (a directory included); *size then gets the entry's size in bytes, 0 for anything
 // that is not a regular file. With wildcards the first matching entry counts.

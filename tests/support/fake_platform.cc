@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace fake {
 
@@ -13,13 +15,42 @@ void Reset() {
     state = State();
 }
 
+std::string Written() {
+    std::string all;
+    for (const auto& write : state.writes) all += write.bytes;
+    return all;
+}
+
 }  // namespace fake
 
-namespace platform {
+namespace {
 
 using fake::state;
 
+bool Fail() {
+    state.lastError = state.failureError;
+    return false;
+}
+
+bool Valid(platform::Handle handle) {
+    return handle != platform::kNoHandle && handle != platform::kInvalidHandle;
+}
+
+bool IsConsole(platform::Handle handle) {
+    return Valid(handle) && state.terminal && handle == state.standardOutput;
+}
+
+bool InBuffer(platform::Cell cell) {
+    return cell.column >= 0 && cell.row >= 0 && cell.column < state.screen.bufferColumns &&
+           cell.row < state.screen.bufferRows;
+}
+
+}  // namespace
+
+namespace platform {
+
 Handle StandardOutput() {
+    ++state.standardOutputFetches;
     return state.standardOutput;
 }
 
@@ -27,7 +58,77 @@ bool SetTextAttribute(Handle output, unsigned attribute) {
     std::fflush(stdout);
     long offset = static_cast<long>(lseek(STDOUT_FILENO, 0, SEEK_CUR));
     state.attributeChanges.push_back({output, attribute, offset});
-    return state.terminal && output == state.standardOutput;
+    if (!IsConsole(output)) return Fail();
+    state.screen.attribute = static_cast<std::uint16_t>(attribute);
+    return true;
+}
+
+bool ReadScreenInfo(Handle output, ScreenInfo* info) {
+    if (!info || !IsConsole(output)) return Fail();
+    *info = state.screen;
+    return true;
+}
+
+bool FillCells(Handle output, char character, unsigned attribute, std::uint32_t count, Cell start) {
+    if (!IsConsole(output) || !InBuffer(start)) return Fail();
+    state.fills.push_back({output, character, attribute, count, start});
+    return true;
+}
+
+bool SetCursorPosition(Handle output, Cell position) {
+    bool done = IsConsole(output) && InBuffer(position) && !state.refuseCursorMoves;
+    state.cursorMoves.push_back({output, position, done});
+    if (!done) return Fail();
+    state.screen.cursor = position;
+    return true;
+}
+
+bool AllocateConsole() {
+    ++state.allocations;
+    if (state.consoleToAllocate == kNoHandle) return Fail();
+    state.standardOutput = state.consoleToAllocate;
+    state.consoleToAllocate = kNoHandle;
+    return true;
+}
+
+bool WriteBytes(Handle output, const char* bytes, std::uint32_t count) {
+    if (!Valid(output) || state.refuseWrites) return Fail();
+    state.writes.push_back({output, std::string(bytes, count)});
+    return true;
+}
+
+bool SetTitle(const char* title) {
+    if (!IsConsole(state.standardOutput)) return Fail();
+    state.titles.push_back(title);
+    return true;
+}
+
+Window FindConsoleWindow(const char* title) {
+    return !state.titles.empty() && state.titles.back() == title ? state.consoleWindow : kNoWindow;
+}
+
+void RemoveWindowIcon(Window window, IconSize size) {
+    state.iconRemovals.push_back({window, size});
+}
+
+std::uint32_t LastErrorCode() {
+    return state.lastError;
+}
+
+char* SystemErrorText(std::uint32_t /*code*/) {
+    if (state.lookupError != 0) state.lastError = state.lookupError;
+    if (!state.systemText) return nullptr;
+    ++state.textsHandedOut;
+    return strdup(state.systemText);
+}
+
+void ReleaseSystemErrorText(char* text) {
+    ++state.textsReleased;
+    std::free(text);
+}
+
+void ShowNotice(const char* caption, const char* body) {
+    state.notices.push_back({caption, body});
 }
 
 bool FindEntry(const char* path, std::int64_t* size) {

@@ -16,10 +16,73 @@ struct AttributeChange {
     long outputOffset;  // bytes on standard output before the change
 };
 
+struct Write {
+    platform::Handle handle;
+    std::string bytes;
+};
+
+struct Fill {
+    platform::Handle handle;
+    char character;
+    unsigned attribute;
+    std::uint32_t count;
+    platform::Cell start;
+};
+
+// Every cursor move asked for, with whether it was done.
+struct CursorMove {
+    platform::Handle handle;
+    platform::Cell position;
+    bool done;
+};
+
+struct Notice {
+    std::string caption;
+    std::string body;
+};
+
+struct IconRemoval {
+    platform::Window window;
+    platform::IconSize size;
+};
+
 struct State {
+    // What StandardOutput answers: a handle, kNoHandle or kInvalidHandle.
     platform::Handle standardOutput = 1;
-    bool terminal = true;  // whether colour changes are taken
+    int standardOutputFetches = 0;
+    // Whether standard output is a console: colours, screen and cursor work on it only then.
+    // Clear it to play a file or a pipe.
+    bool terminal = true;
     std::vector<AttributeChange> attributeChanges;
+
+    // The console: an 80 x 25 window on a buffer of the same size. The cursor moves here, and
+    // the attribute follows the colour changes taken.
+    platform::ScreenInfo screen = {80, 25, {0, 0}, 7, 0, 0, 79, 24};
+    bool refuseCursorMoves = false;  // besides those outside the buffer
+    std::vector<Fill> fills;
+    std::vector<CursorMove> cursorMoves;
+
+    // AllocateConsole fails while this is kNoHandle; otherwise it succeeds once and standard
+    // output becomes this handle, as for a process started without a console.
+    platform::Handle consoleToAllocate = platform::kNoHandle;
+    int allocations = 0;  // attempts
+
+    bool refuseWrites = false;  // writes to valid handles; kNoHandle and kInvalidHandle fail
+    std::vector<Write> writes;
+
+    std::vector<std::string> titles;
+    platform::Window consoleWindow = platform::kNoWindow;
+    std::vector<IconRemoval> iconRemovals;
+
+    // The last error code, the code a refused operation leaves, and the code looking up a
+    // system text leaves (0: it leaves the code alone).
+    std::uint32_t lastError = 0;
+    std::uint32_t failureError = 6;
+    std::uint32_t lookupError = 0;
+    const char* systemText = "The handle is invalid.";  // null: the system has no text
+    int textsHandedOut = 0;
+    int textsReleased = 0;
+    std::vector<Notice> notices;
 
     // Entries that exist only here, with the size they claim; other paths are looked up
     // in the real file system.
@@ -32,5 +95,8 @@ extern State state;
 
 // Back to a fresh platform.
 void Reset();
+
+// Every byte written with WriteBytes, in order.
+std::string Written();
 
 }  // namespace fake

@@ -1,13 +1,20 @@
-// Standard output and its colours on a POSIX terminal.
+// Standard output on a POSIX terminal: colours, the window, the cursor and the title. Control
+// sequences go through the stdout stream, so text and control reach the terminal in program
+// order.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/posix/terminal_input.h"
 
 namespace {
+
+unsigned currentAttribute = 7;  // what the terminal shows at start, as far as we know
 
 // Windows colour bits are blue 1, green 2, red 4; ANSI numbers them red 1, green 2, blue 4.
 int AnsiColour(unsigned bits) {
@@ -21,6 +28,53 @@ int IsTerminal(int fd) {
     return known;
 }
 
+bool IsConsole(platform::Handle output) {
+    if (output == STDOUT_FILENO && IsTerminal(STDOUT_FILENO)) return true;
+    errno = ENOTTY;
+    return false;
+}
+
+void SendAttribute(unsigned attribute) {
+    // Grey on black is the console default: give the terminal its own default colours back,
+    // so light themes read well too.
+    unsigned fg = attribute & 0x0F;
+    unsigned bg = (attribute >> 4) & 0x0F;
+    if ((attribute & 0xFF) == 7) {
+        std::fputs("\x1b[0m", stdout);
+        return;
+    }
+    int fgCode = fg == 7 ? 39 : ((fg & 8) ? 90 : 30) + AnsiColour(fg);
+    int bgCode = bg == 0 ? 49 : ((bg & 8) ? 100 : 40) + AnsiColour(bg);
+    std::fprintf(stdout, "\x1b[0;%d;%dm", fgCode, bgCode);
+}
+
+// The window in cells; a terminal that tells no size has none.
+bool WindowSize(int* columns, int* rows) {
+    struct winsize size;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return false;
+    if (size.ws_col == 0 || size.ws_row == 0) {
+        errno = ENOTTY;
+        return false;
+    }
+    *columns = size.ws_col > INT16_MAX ? INT16_MAX : size.ws_col;
+    *rows = size.ws_row > INT16_MAX ? INT16_MAX : size.ws_row;
+    return true;
+}
+
+bool InWindow(platform::Cell cell, int columns, int rows) {
+    if (cell.column >= 0 && cell.row >= 0 && cell.column < columns && cell.row < rows) return true;
+    errno = EINVAL;
+    return false;
+}
+
+// Writes the character into count cells from start on, leaving the cursor where it was
+// (ESC 7 saves it, ESC 8 brings it back).
+void WriteRun(unsigned char character, std::uint32_t count, platform::Cell start) {
+    std::fprintf(stdout, "\0337\x1b[%d;%dH", start.row + 1, start.column + 1);
+    while (count-- > 0) std::fputc(character, stdout);
+    std::fputs("\0338", stdout);
+}
+
 }  // namespace
 
 namespace platform {
@@ -31,25 +85,82 @@ Handle StandardOutput() {
 }
 
 bool SetTextAttribute(Handle output, unsigned attribute) {
-    if (output != STDOUT_FILENO || !IsTerminal(STDOUT_FILENO)) {
-        errno = ENOTTY;
-        return false;
-    }
-    // Grey on black is the console default: give the terminal its own default colours back,
-    // so light themes read well too.
-    unsigned fg = attribute & 0x0F;
-    unsigned bg = (attribute >> 4) & 0x0F;
-    char sgr[32];
-    if ((attribute & 0xFF) == 7) {
-        std::snprintf(sgr, sizeof sgr, "\x1b[0m");
-    } else {
-        int fgCode = fg == 7 ? 39 : ((fg & 8) ? 90 : 30) + AnsiColour(fg);
-        int bgCode = bg == 0 ? 49 : ((bg & 8) ? 100 : 40) + AnsiColour(bg);
-        std::snprintf(sgr, sizeof sgr, "\x1b[0;%d;%dm", fgCode, bgCode);
-    }
-    // Through the stdout stream, so text and colour reach the terminal in program order.
-    std::fputs(sgr, stdout);
+    if (!IsConsole(output)) return false;
+    SendAttribute(attribute);
+    currentAttribute = attribute & 0xFFFF;
     return true;
 }
+
+bool ReadScreenInfo(Handle output, ScreenInfo* info) {
+    int columns = 0;
+    int rows = 0;
+    int column = 0;
+    int row = 0;
+    if (!info || !IsConsole(output) || !WindowSize(&columns, &rows) ||
+        !terminal_input::QueryCursor(&column, &row))
+        return false;
+    info->bufferColumns = static_cast<std::int16_t>(columns);
+    info->bufferRows = static_cast<std::int16_t>(rows);
+    info->cursor = {static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
+    info->attribute = static_cast<std::uint16_t>(currentAttribute);
+    info->windowLeft = 0;
+    info->windowTop = 0;
+    info->windowRight = static_cast<std::int16_t>(columns - 1);
+    info->windowBottom = static_cast<std::int16_t>(rows - 1);
+    return true;
+}
+
+bool FillCells(Handle output, char character, unsigned attribute, std::uint32_t count, Cell start) {
+    int columns = 0;
+    int rows = 0;
+    if (!IsConsole(output) || !WindowSize(&columns, &rows) || !InWindow(start, columns, rows))
+        return false;
+    unsigned char shown = static_cast<unsigned char>(character);
+    if (shown < 0x20 || shown == 0x7F) {  // a control byte would act instead of showing
+        errno = EINVAL;
+        return false;
+    }
+    std::uint32_t cells = static_cast<std::uint32_t>(columns) * static_cast<std::uint32_t>(rows);
+    std::uint32_t first = static_cast<std::uint32_t>(start.row) * columns + start.column;
+    if (count > cells - first) count = cells - first;
+    bool recolour = (attribute & 0xFF) != (currentAttribute & 0xFF);
+    if (recolour) SendAttribute(attribute);
+    if (first == 0 && count == cells) {
+        // The whole buffer: the screen and the lines scrolled out of it, in the fill colour.
+        std::fputs("\x1b[2J\x1b[3J", stdout);
+        if (shown != ' ') WriteRun(shown, count, start);
+    } else if (count > 0) {
+        WriteRun(shown, count, start);
+    }
+    if (recolour) SendAttribute(currentAttribute);
+    return true;
+}
+
+bool SetCursorPosition(Handle output, Cell position) {
+    int columns = 0;
+    int rows = 0;
+    if (!IsConsole(output) || !WindowSize(&columns, &rows) || !InWindow(position, columns, rows))
+        return false;
+    std::fprintf(stdout, "\x1b[%d;%dH", position.row + 1, position.column + 1);
+    return true;
+}
+
+bool SetTitle(const char* title) {
+    if (!title) {
+        errno = EINVAL;
+        return false;
+    }
+    if (!IsConsole(STDOUT_FILENO)) return false;
+    std::fprintf(stdout, "\x1b]0;%s\x07", title);
+    std::fflush(stdout);
+    return true;
+}
+
+// A terminal shows no window of ours to find, and has no icons to take off.
+Window FindConsoleWindow(const char* /*title*/) {
+    return kNoWindow;
+}
+
+void RemoveWindowIcon(Window /*window*/, IconSize /*size*/) {}
 
 }  // namespace platform

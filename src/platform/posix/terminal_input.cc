@@ -1,0 +1,180 @@
+#include "platform/posix/terminal_input.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kReplyTimeoutMs = 500;
+constexpr std::size_t kPendingSize = 256;
+
+int terminalFd = -2;  // -2 until opened; -1 when the process has no controlling terminal
+struct termios ownMode;
+bool ownModeSaved = false;
+int rawUsers = 0;
+bool silent = false;
+
+unsigned char pending[kPendingSize];
+std::size_t pendingLength = 0;
+bool reportSeen = false;
+int reportColumn = 0;
+int reportRow = 0;
+
+int Terminal() {
+    if (terminalFd == -2) terminalFd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    return terminalFd;
+}
+
+// The only place where the terminal's mode changes.
+void SwitchMode(bool raw) {
+    if (!raw) {
+        if (ownModeSaved) tcsetattr(terminalFd, TCSANOW, &ownMode);
+        return;
+    }
+    ownModeSaved = tcgetattr(terminalFd, &ownMode) == 0;
+    if (!ownModeSaved) return;
+    struct termios mode = ownMode;
+    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL);  // Enter reads as 13
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 0;
+    tcsetattr(terminalFd, TCSANOW, &mode);
+}
+
+void RestoreAtExit() {
+    if (rawUsers > 0) {
+        rawUsers = 0;
+        SwitchMode(false);
+    }
+}
+
+// Whether we may ask the terminal behind fd 1: it must be our controlling terminal, the one
+// that answers, and we must be in its foreground, or switching its mode would stop us.
+bool MayAsk() {
+    pid_t session = tcgetsid(STDOUT_FILENO);
+    return Terminal() >= 0 && session != -1 && session == getsid(0) &&
+           tcgetpgrp(terminalFd) == getpgrp();
+}
+
+void Keep(const unsigned char* bytes, std::size_t count) {
+    if (pendingLength + count > kPendingSize) {  // a full keyboard buffer loses its oldest keys
+        std::size_t drop = pendingLength + count - kPendingSize;
+        std::memmove(pending, pending + drop, pendingLength - drop);
+        pendingLength -= drop;
+    }
+    std::memcpy(pending + pendingLength, bytes, count);
+    pendingLength += count;
+    int column = 0;
+    int row = 0;
+    while (terminal_input::TakeCursorReport(pending, &pendingLength, &column, &row)) {
+        reportSeen = true;
+        reportColumn = column;
+        reportRow = row;
+    }
+}
+
+// Reads what the terminal sends within timeoutMs. True when something came.
+bool ReadTerminal(int timeoutMs) {
+    struct pollfd ready = {terminalFd, POLLIN, 0};
+    if (poll(&ready, 1, timeoutMs) <= 0 || !(ready.revents & POLLIN)) return false;
+    unsigned char chunk[64];
+    ssize_t count = read(terminalFd, chunk, sizeof chunk);
+    if (count <= 0) return false;
+    Keep(chunk, static_cast<std::size_t>(count));
+    return true;
+}
+
+long NowMs() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Decimal digits from bytes[*at]; false when there are none.
+bool ReadNumber(const unsigned char* bytes, std::size_t length, std::size_t* at, int* value) {
+    std::size_t first = *at;
+    *value = 0;
+    while (*at < length && *at - first < 5 && bytes[*at] >= '0' && bytes[*at] <= '9')
+        *value = *value * 10 + (bytes[(*at)++] - '0');
+    return *at > first;
+}
+
+}  // namespace
+
+namespace terminal_input {
+
+void RawInput(bool on) {
+    if (Terminal() < 0) return;
+    if (on) {
+        static bool restoreRegistered = false;
+        if (!restoreRegistered) restoreRegistered = std::atexit(RestoreAtExit) == 0;
+        if (rawUsers++ == 0) SwitchMode(true);
+    } else if (rawUsers > 0 && --rawUsers == 0) {
+        SwitchMode(false);
+    }
+}
+
+bool WaitForInput(int timeoutMs) {
+    if (pendingLength == 0 && Terminal() >= 0) ReadTerminal(timeoutMs);
+    return pendingLength > 0;
+}
+
+int TakeInputByte() {
+    if (pendingLength == 0) return -1;
+    int byte = pending[0];
+    std::memmove(pending, pending + 1, --pendingLength);
+    return byte;
+}
+
+bool QueryCursor(int* column, int* row) {
+    if (silent || !MayAsk()) {
+        errno = ENOTTY;
+        return false;
+    }
+    RawInput(true);
+    while (ReadTerminal(0)) {  // keys typed ahead stay ahead of the answer
+    }
+    reportSeen = false;
+    // After the text still in the stream, so the answer tells where that text left the cursor.
+    std::fputs("\x1b[6n", stdout);
+    std::fflush(stdout);
+    long deadline = NowMs() + kReplyTimeoutMs;
+    for (long left = kReplyTimeoutMs; !reportSeen && left > 0; left = deadline - NowMs())
+        ReadTerminal(static_cast<int>(left));
+    RawInput(false);
+    if (!reportSeen) {
+        silent = true;
+        errno = ETIMEDOUT;
+        return false;
+    }
+    *column = reportColumn - 1;
+    *row = reportRow - 1;
+    return true;
+}
+
+bool TakeCursorReport(unsigned char* bytes, std::size_t* length, int* column, int* row) {
+    for (std::size_t start = 0; start + 1 < *length; ++start) {
+        if (bytes[start] != 0x1b || bytes[start + 1] != '[') continue;
+        std::size_t at = start + 2;
+        int r = 0;
+        int c = 0;
+        if (!ReadNumber(bytes, *length, &at, &r) || at >= *length || bytes[at++] != ';') continue;
+        if (!ReadNumber(bytes, *length, &at, &c) || at >= *length || bytes[at++] != 'R') continue;
+        std::memmove(bytes + start, bytes + at, *length - at);
+        *length -= at - start;
+        *column = c;
+        *row = r;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace terminal_input

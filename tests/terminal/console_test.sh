@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The console layer in a real terminal of the given size (COLUMNSxROWS): the window size,
+# cursor moves read back, the console state, clearing, the title, and keys typed while the
+# program asks the terminal where its cursor is.
+set -u
+probe=$(realpath "$1")
+columns=${2%x*}
+rows=${2#*x}
+source "$(dirname "$0")/tmux_lib.sh"
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
+work=$(mktemp -d)
+trap 'tmux_cleanup; rm -rf "$work"' EXIT
+status=0
+fail() { echo "$1"; status=1; }
+
+tmux_run "$columns" "$rows" "'$probe' geometry '$work/geometry'" || exit 1
+[ "$TMUX_EXIT_CODE" = 0 ] || fail "geometry: exit code $TMUX_EXIT_CODE"
+# Moves outside the window are refused and leave the cursor where it was.
+diff - "$work/geometry" <<END || fail "geometry: the layer's answers differ (expected <, got >)"
+size $columns $rows
+goto 7 5 at 7 5
+goto 0 -3 at 1 1
+goto $columns $rows at $columns $rows
+goto $((columns + 1)) 3 at $columns $rows
+goto 3 $((rows + 1)) at $columns $rows
+goto $((columns / 2)) $((rows / 2)) at $((columns / 2)) $((rows / 2))
+state 1: 0 0 $((columns - 1)) $((rows - 1)) 31 0 255 $rows $columns $((columns / 2)) $((rows / 2))
+END
+text=$(tmux_text)
+[ "$(sed -n 1p <<<"$text")" = "B" ] || fail "geometry: no B in the top-left cell"
+[ "$(sed -n 5p <<<"$text")" = "      A" ] || fail "geometry: no A at column 7, row 5"
+[ "$(tmux_show '#{pane_title}')" = "Bracko" ] || fail "title: '$(tmux_show '#{pane_title}')'"
+
+tmux_run "$columns" "$rows" "'$probe' clear" || exit 1
+[ "$TMUX_EXIT_CODE" = 0 ] || fail "clear: exit code $TMUX_EXIT_CODE"
+if tmux_text | grep -q '[^ ]'; then
+    fail "clear: the screen is not blank"
+    tmux_text | grep -v '^$' | head -5
+fi
+[ "$(tmux_show '#{history_size}')" = 0 ] || fail "clear: lines left in the scrollback"
+[ "$(tmux_show '#{cursor_x},#{cursor_y}')" = "0,0" ] ||
+    fail "clear: cursor at $(tmux_show '#{cursor_x},#{cursor_y}'), not top left"
+
+# Keys typed while the program is busy, the Up arrow among them, are kept for the keyboard.
+tmux_start "$columns" "$rows" "'$probe' typeahead '$work/go' '$work/typeahead'"
+tmux_wait_for "ready" || exit 1
+tmux_keys x y Up
+tmux_wait_for "xy" || exit 1
+touch "$work/go"
+tmux_wait || exit 1
+[[ "$(cat "$work/typeahead")" =~ ^cursor\ [1-9][0-9]*\ kept\ xy$'\e'\[A$ ]] ||
+    fail "typeahead: $(cat -v "$work/typeahead")"
+
+exit $status
