@@ -3,30 +3,218 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "console/access.h"
 #include "console/console.h"
+#include "console/geometry.h"
+#include "platform/platform.h"
+#include "text/highlight.h"
 
 namespace {
 
-// Every line written once, without prompts or keys.
-void WriteAllLines(const char* const* lines, std::int32_t numLines, std::int32_t titleColour) {
-    if (!lines || !lines[0]) return;
-    for (std::int32_t i = 0; i < numLines; ++i) {
-        if (i == 0) {
-            SetTextColour(titleColour);
-            std::printf("%-79s", lines[0]);
-            ResetTextColour();
-            std::printf("\r\n");
-        } else {
-            std::printf("%s\r\n", lines[i]);
-        }
-        std::fflush(stdout);
+const char kMorePrompt[] = "-- More (PgUp, PgDn, Home, End, Esc quits) --";
+const char kEndPrompt[] = "-- End - ESC to Close --";
+constexpr int kEndPromptColour = 112;
+constexpr int kKeywordColour = 11;
+constexpr int kStringColour = 14;
+
+constexpr int kEsc = 27;
+constexpr int kNavigationPrefix = 224;
+constexpr int kHome = 71;
+constexpr int kUp = 72;
+constexpr int kPgUp = 73;
+constexpr int kEnd = 79;
+constexpr int kDown = 80;
+constexpr int kPgDn = 81;
+
+void ResetHighlighting() {
+    WriteHighlightedLine(1, nullptr, 0, nullptr, 0, 15, 0, 14, 0);
+}
+
+// The title's text turns bright white, unless it asks for blinking (bit 7) on a dark
+// background without bright text.
+int TitleColour(int titleColour) {
+    if ((titleColour & 128) && !(titleColour & (8 | 16))) return titleColour;
+    return titleColour | 0x0F;
+}
+
+// A page and the two rows below it fill the window; a page holds at least one line.
+int PageSize(int windowRows, int numLines) {
+    int size = windowRows - 2 < numLines ? windowRows - 2 : numLines;
+    return size < 1 ? 1 : size;
+}
+
+// The first line of the last, partly filled page, less one.
+int LastPageStart(int numLines, int pageSize) {
+    return numLines - numLines % pageSize - 1;
+}
+
+struct Pager {
+    const char* const* lines;
+    int numLines;
+    int titleColour;
+    int showLineEnd;
+    int hasTitle;
+    const char* const* keywords;
+    int keywordCount;
+};
+
+void DrawLine(const Pager& p, int i) {
+    if (i == 0 && p.hasTitle) {
+        SetTextColour(p.titleColour);
+        std::printf("%-79s", p.lines[0]);
+        ResetTextColour();
+        std::printf("\r\n");
+    } else if (p.keywords && p.keywordCount >= 1) {
+        WriteHighlightedLine(0, p.keywords, p.keywordCount, p.lines[i], p.showLineEnd,
+                             kKeywordColour, 0, kStringColour, 0);
+    } else {
+        std::printf("%s\r\n", p.lines[i]);
     }
+    std::fflush(stdout);
+}
+
+// The More prompt after line *i. Returns 27 for Esc; otherwise moves *i to the line before the
+// next one to draw.
+int MorePrompt(const Pager& p, int* i, int pageSize) {
+    std::fflush(stdout);
+    int key = PromptForKey(kMorePrompt);
+    // The key moved the cursor below the prompt: blank the prompt's row and draw over it.
+    GotoXY(1, CursorRow() - 1);
+    PadToLineEnd(' ');
+    GotoXY(1, CursorRow());
+
+    if (key == kEsc) {
+        std::printf("\r");
+        PadToLineEnd(' ');
+        return kEsc;
+    }
+    if (key != kNavigationPrefix) return 0;
+    switch (platform::ReadKey()) {
+        case kPgDn:
+        case kDown:
+            ClearScreen(' ');
+            break;
+        case kPgUp:
+        case kUp:
+            ClearScreen(' ');
+            *i = *i - 2 * pageSize < -1 ? -1 : *i - 2 * pageSize;
+            ResetHighlighting();
+            break;
+        case kHome:
+            ClearScreen(' ');
+            ResetHighlighting();
+            *i = -1;
+            break;
+        case kEnd:
+            ClearScreen(' ');
+            *i = LastPageStart(p.numLines, pageSize);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+// The End prompt. Returns 27 for Esc, else the line the next pass starts at.
+int EndPrompt(const Pager& p, int firstLine, int pageSize) {
+    SetTextColour(kEndPromptColour);
+    std::printf("%s", kEndPrompt);
+    ResetTextColour();
+    PadToLineEnd(' ');
+    std::fflush(stdout);
+
+    int key = platform::ReadKey();
+    if (key == kEsc) {
+        std::printf("\r");
+        PadToLineEnd(' ');
+        return -1;
+    }
+    if (key == kNavigationPrefix) {
+        int code = platform::ReadKey();
+        if (code == kPgUp || code == kUp) {
+            int last = p.numLines - p.numLines % pageSize - pageSize;
+            firstLine = last < 0 ? 0 : last;
+        } else if (code == kHome) {
+            firstLine = 0;
+        }
+    }
+    ResetTextColour();
+    ClearScreen(' ');
+    return firstLine;
 }
 
 }  // namespace
 
+std::int32_t PageText(const char* const* lines, std::int32_t numLines, std::int32_t titleColour,
+                      std::int16_t showLineEnd, std::int16_t paged, std::int16_t hasTitle,
+                      const char* const* keywords, std::int32_t keywordCount) {
+    if (!lines || !lines[0]) return 0;
+    const Pager p = {lines,    numLines,    TitleColour(titleColour), showLineEnd, hasTitle,
+                     keywords, keywordCount};
+    int windowRows = ScreenHeight();
+    ResetTextColour();
+    ClearScreen(' ');
+    ResetHighlighting();
+    int firstLine = 0;
+    int pageSize = PageSize(windowRows, numLines);
+    for (;;) {
+        for (int i = firstLine; i < numLines; ++i) {
+            pageSize = PageSize(windowRows, numLines);
+            DrawLine(p, i);
+            if (!paged) continue;
+            // Page ends are absolute positions; line 0 never ends a page.
+            if (i > 0 && (i + 1) % pageSize == 0 && MorePrompt(p, &i, pageSize) == kEsc)
+                return kEsc;
+            windowRows = ScreenHeight();  // a resized window changes the next page
+        }
+        std::fflush(stdout);
+        if (!paged) return 0;
+        firstLine = EndPrompt(p, firstLine, pageSize);
+        if (firstLine < 0) return kEsc;
+    }
+}
+
+int WaitForKey(const char* prompt, std::int16_t newlineAfter) {
+    while (platform::KeyHit()) platform::ReadKey();  // keys typed ahead
+    if (prompt && *prompt) {
+        if (consoleOpen) {
+            ConsolePrintf("%s", prompt);
+        } else {
+            std::printf("%s", prompt);
+            std::fflush(stdout);
+        }
+    }
+    while (!platform::KeyHit()) platform::SleepMilliseconds(50);
+    if (newlineAfter) {
+        if (consoleOpen) {
+            ConsolePrintf("\r\n");
+        } else {
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+    }
+    return platform::ReadKey();
+}
+
+int PromptForKey(const char* prompt) {
+    return WaitForKey(prompt, 1);
+}
+
+void PadToLineEnd(char fill) {
+    ConsoleState state = {};
+    GetConsoleState(&state);
+    int count =
+        state.screenWidth != 0 ? state.screenWidth - state.cursorColumn : 79 - state.cursorColumn;
+    for (int n = 0; n < count; ++n) std::putchar(fill ? fill : ' ');
+}
+
 void ShowHelpPager(const char* const* lines, std::int32_t numLines, std::int32_t titleColour,
-                   std::int16_t /*paged*/) {
-    WriteAllLines(lines, numLines, titleColour);
+                   std::int16_t paged) {
+    // Pages need a terminal to show them and a keyboard to leave them; without either the
+    // help is written once.
+    if (paged && !platform::OpenKeyboard()) paged = 0;
+    PageText(lines, numLines, titleColour, 0, paged, 1, nullptr, 0);
+    platform::CloseKeyboard();
+    SetProgramTitle();
     std::exit(0);
 }

@@ -99,4 +99,17 @@ char PathSeparator();
 
 void SleepMilliseconds(unsigned milliseconds);
 
+// The keyboard of the controlling terminal, read a key at a time without echo while it is
+// open. A key with a character reads as its code; a key without one as two values, a prefix
+// (224 for the navigation keys and arrows, 0 for function keys) and then its scan code.
+// OpenKeyboard fails when there is no terminal both to show pages on and to read keys from;
+// the terminal gets its own modes back when the keyboard closes, the process ends or a signal
+// ends or stops it.
+bool OpenKeyboard();
+void CloseKeyboard();
+// Whether a value is waiting, the scan code of a key whose prefix was read included.
+bool KeyHit();
+// The next value, waiting for a key when none is there; -1 when the keyboard is not open.
+int ReadKey();
+
 }  // namespace platform

@@ -21,6 +21,11 @@ std::string Written() {
     return all;
 }
 
+long OutputOffset() {
+    std::fflush(stdout);
+    return static_cast<long>(lseek(STDOUT_FILENO, 0, SEEK_CUR));
+}
+
 }  // namespace fake
 
 namespace {
@@ -40,6 +45,16 @@ bool IsConsole(platform::Handle handle) {
     return Valid(handle) && state.terminal && handle == state.standardOutput;
 }
 
+void PressNextKey() {
+    if (state.keyPresses.empty()) {
+        state.ranOutOfKeys = true;
+        state.typed.push_back(27);
+        return;
+    }
+    for (int value : state.keyPresses.front()) state.typed.push_back(value);
+    state.keyPresses.pop_front();
+}
+
 bool InBuffer(platform::Cell cell) {
     return cell.column >= 0 && cell.row >= 0 && cell.column < state.screen.bufferColumns &&
            cell.row < state.screen.bufferRows;
@@ -55,9 +70,7 @@ Handle StandardOutput() {
 }
 
 bool SetTextAttribute(Handle output, unsigned attribute) {
-    std::fflush(stdout);
-    long offset = static_cast<long>(lseek(STDOUT_FILENO, 0, SEEK_CUR));
-    state.attributeChanges.push_back({output, attribute, offset});
+    state.attributeChanges.push_back({output, attribute, fake::OutputOffset()});
     if (!IsConsole(output)) return Fail();
     state.screen.attribute = static_cast<std::uint16_t>(attribute);
     return true;
@@ -71,7 +84,7 @@ bool ReadScreenInfo(Handle output, ScreenInfo* info) {
 
 bool FillCells(Handle output, char character, unsigned attribute, std::uint32_t count, Cell start) {
     if (!IsConsole(output) || !InBuffer(start)) return Fail();
-    state.fills.push_back({output, character, attribute, count, start});
+    state.fills.push_back({output, character, attribute, count, start, fake::OutputOffset()});
     return true;
 }
 
@@ -93,7 +106,7 @@ bool AllocateConsole() {
 
 bool WriteBytes(Handle output, const char* bytes, std::uint32_t count) {
     if (!Valid(output) || state.refuseWrites) return Fail();
-    state.writes.push_back({output, std::string(bytes, count)});
+    state.writes.push_back({output, std::string(bytes, count), fake::OutputOffset()});
     return true;
 }
 
@@ -154,6 +167,28 @@ char PathSeparator() {
 
 void SleepMilliseconds(unsigned milliseconds) {
     state.sleeps.push_back(milliseconds);
+    if (state.keyboardOpen && state.typed.empty()) PressNextKey();
+}
+
+bool OpenKeyboard() {
+    state.keyboardOpen = state.keyboardPresent;
+    return state.keyboardOpen;
+}
+
+void CloseKeyboard() {
+    state.keyboardOpen = false;
+}
+
+bool KeyHit() {
+    return state.keyboardOpen && !state.typed.empty();
+}
+
+int ReadKey() {
+    if (!state.keyboardOpen) return -1;
+    if (state.typed.empty()) PressNextKey();
+    int value = state.typed.front();
+    state.typed.pop_front();
+    return value;
 }
 
 }  // namespace platform

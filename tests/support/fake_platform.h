@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct AttributeChange {
 struct Write {
     platform::Handle handle;
     std::string bytes;
+    long outputOffset;  // bytes on standard output before the write
 };
 
 struct Fill {
@@ -27,6 +29,7 @@ struct Fill {
     unsigned attribute;
     std::uint32_t count;
     platform::Cell start;
+    long outputOffset;
 };
 
 // Every cursor move asked for, with whether it was done.
@@ -89,6 +92,16 @@ struct State {
     std::map<std::string, std::int64_t> entries;
     int pathLimit = 4096;
     std::vector<unsigned> sleeps;
+
+    // The keyboard opens while keyboardPresent. Each entry of keyPresses is one key press, one
+    // value or a prefix and a scan code; a press arrives only when the program waits for a
+    // key (sleeps, or reads with nothing typed), so keys are never typed ahead. When the
+    // presses run out the reader gets Esc and ranOutOfKeys is set.
+    bool keyboardPresent = true;
+    bool keyboardOpen = false;
+    std::deque<std::vector<int>> keyPresses;
+    std::deque<int> typed;
+    bool ranOutOfKeys = false;
 };
 
 extern State state;
@@ -98,5 +111,8 @@ void Reset();
 
 // Every byte written with WriteBytes, in order.
 std::string Written();
+
+// The offset of standard output now (after a flush): where the next byte will land.
+long OutputOffset();
 
 }  // namespace fake

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -18,8 +19,10 @@ constexpr std::size_t kPendingSize = 256;
 
 int terminalFd = -2;  // -2 until opened; -1 when the process has no controlling terminal
 struct termios ownMode;
+struct termios rawMode;
 bool ownModeSaved = false;
 int rawUsers = 0;
+volatile sig_atomic_t modeIsRaw = 0;  // read by the signal handlers
 bool silent = false;
 
 unsigned char pending[kPendingSize];
@@ -36,17 +39,65 @@ int Terminal() {
 // The only place where the terminal's mode changes.
 void SwitchMode(bool raw) {
     if (!raw) {
+        modeIsRaw = 0;
         if (ownModeSaved) tcsetattr(terminalFd, TCSANOW, &ownMode);
         return;
     }
     ownModeSaved = tcgetattr(terminalFd, &ownMode) == 0;
     if (!ownModeSaved) return;
-    struct termios mode = ownMode;
-    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    mode.c_iflag &= ~static_cast<tcflag_t>(ICRNL);  // Enter reads as 13
-    mode.c_cc[VMIN] = 1;
-    mode.c_cc[VTIME] = 0;
-    tcsetattr(terminalFd, TCSANOW, &mode);
+    rawMode = ownMode;
+    rawMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    rawMode.c_iflag &= ~static_cast<tcflag_t>(ICRNL);  // Enter reads as 13
+    rawMode.c_cc[VMIN] = 1;
+    rawMode.c_cc[VTIME] = 0;
+    tcsetattr(terminalFd, TCSANOW, &rawMode);
+    modeIsRaw = 1;
+}
+
+// Signal handlers do only async-signal-safe work: put the terminal's own mode back, then let
+// the signal do what it would have done.
+void Handle(int signal, void (*handler)(int)) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+}
+
+void DieBySignal(int signal) {
+    int savedErrno = errno;
+    if (modeIsRaw) tcsetattr(terminalFd, TCSANOW, &ownMode);
+    Handle(signal, SIG_DFL);
+    raise(signal);  // delivered once this handler returns
+    errno = savedErrno;
+}
+
+// Ctrl+Z: the shell gets its terminal back as it was; raw input returns when we go on.
+void OnStop(int) {
+    int savedErrno = errno;
+    if (modeIsRaw) tcsetattr(terminalFd, TCSANOW, &ownMode);
+    Handle(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(SIGTSTP);  // stopped here until continued
+    sigprocmask(SIG_BLOCK, &stop, nullptr);
+    Handle(SIGTSTP, OnStop);
+    if (modeIsRaw) tcsetattr(terminalFd, TCSANOW, &rawMode);
+    errno = savedErrno;
+}
+
+// Catches the signals that end or stop the process, except those it was told to ignore.
+void CatchSignals() {
+    const int fatal[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+    for (int signal : fatal) {
+        struct sigaction old;
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+            Handle(signal, DieBySignal);
+    }
+    struct sigaction old;
+    if (::sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+        Handle(SIGTSTP, OnStop);
 }
 
 void RestoreAtExit() {
@@ -115,11 +166,18 @@ void RawInput(bool on) {
     if (Terminal() < 0) return;
     if (on) {
         static bool restoreRegistered = false;
-        if (!restoreRegistered) restoreRegistered = std::atexit(RestoreAtExit) == 0;
+        if (!restoreRegistered) {
+            restoreRegistered = std::atexit(RestoreAtExit) == 0;
+            CatchSignals();
+        }
         if (rawUsers++ == 0) SwitchMode(true);
     } else if (rawUsers > 0 && --rawUsers == 0) {
         SwitchMode(false);
     }
+}
+
+bool InForeground() {
+    return MayAsk();
 }
 
 bool WaitForInput(int timeoutMs) {

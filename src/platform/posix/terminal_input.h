@@ -12,8 +12,12 @@ namespace terminal_input {
 // last user switches it off, or when the process ends.
 void RawInput(bool on);
 
-// Waits up to timeoutMs for the terminal to send something and keeps what came. True when
-// bytes are kept.
+// Whether standard output is our controlling terminal and we are in its foreground, so that
+// its modes may change without stopping us.
+bool InForeground();
+
+// Waits up to timeoutMs (-1: without a limit) for the terminal to send something and keeps what
+// came. True when bytes are kept.
 bool WaitForInput(int timeoutMs);
 
 // The oldest byte kept, or -1 when none is.

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The help pager as a person sees and drives it in a terminal.
+set -u
+bracko=$(realpath "$1")
+source "$(dirname "$0")/tmux_lib.sh"
+command -v tmux >/dev/null || { echo "tmux is not installed"; exit 1; }
+esc=$'\e'
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+MORE="-- More (PgUp, PgDn, Home, End, Esc quits) --"
+END="-- End - ESC to Close --"
+help_line() { sed -n "$(($1 + 1))p" "$(dirname "$0")/../e2e/golden/help.out" | tr -d '\r'; }
+
+# The visible window, one row per element of ROWS (trailing blanks dropped).
+read_rows() { mapfile -t ROWS < <(tmux -L "$TMUX_SOCKET" capture-pane -p); }
+row_is() {  # row text what
+    [ "${ROWS[$1]:-}" = "$2" ] || fail "$3: row $1 is '${ROWS[$1]:-}', expected '$2'"
+}
+# rows FROM.. show help lines FIRST.. in order, COUNT of them
+rows_show_lines() {  # from first count what
+    for ((k = 0; k < $3; k++)); do row_is $(($1 + k)) "$(help_line $(($2 + k)))" "$4"; done
+}
+# Starts the pager in a window of COLUMNS x ROWS and waits for its first prompt.
+start_pager() {
+    tmux_start "$1" "$2" "stty -a > $STATE/before; '$bracko' /?; echo \$? > $STATE/code; stty -a > $STATE/after" &&
+        tmux_wait_for "$MORE"
+}
+# Presses keys, then waits until the screen holds TEXT.
+press() {  # text keys...
+    local text=$1
+    shift
+    tmux_keys "$@"
+    tmux_wait_for "$text" >/dev/null || fail "no '$text' after $*"
+    sleep 0.2
+}
+# Presses Esc and checks the pager ended well: code 0, terminal modes back, title set.
+close_with_esc() {  # what
+    tmux_keys Escape
+    for _ in $(seq 50); do [ -f "$STATE/after" ] && break; sleep 0.1; done
+    [ "$(cat "$STATE/code" 2>/dev/null)" = 0 ] || fail "$1: exit code '$(cat "$STATE/code" 2>/dev/null)'"
+    cmp -s "$STATE/before" "$STATE/after" || fail "$1: terminal modes differ after the pager"
+    [ "$(tmux_show '#{pane_title}')" = Bracko ] || fail "$1: title '$(tmux_show '#{pane_title}')'"
+    rm -f "$STATE/code" "$STATE/after" "$STATE/before"
+}
+STATE=$(mktemp -d)
+trap 'tmux_cleanup; rm -rf "$STATE"' EXIT
+
+# 80x25: title bar, lines 1 to 22, the More prompt.
+start_pager 80 25 || exit 1
+read_rows
+screen=$(tmux -L "$TMUX_SOCKET" capture-pane -e -p -N | head -n 1)
+title=$(printf '%-79s' "$(help_line 0)")
+[ "$screen" = "${esc}[97m${esc}[44m${title}" ] ||
+    fail "title bar not 79 columns of bright white on blue: $(cat -v <<<"$screen")"
+rows_show_lines 1 1 22 "first page"
+row_is 23 "$MORE" "first page"
+# An ordinary key: lines 23 to 29 from the prompt's row on, then the End prompt; the window
+# scrolls by six rows.
+press "$END" Space
+read_rows
+rows_show_lines 0 6 17 "after Space (scrolled up)"
+rows_show_lines 17 23 7 "after Space"
+row_is 24 "$END" "after Space"
+end_row=$(tmux -L "$TMUX_SOCKET" capture-pane -e -p | sed -n 25p)
+[[ "$end_row" == "${esc}[30m${esc}[47m${END}${esc}[39m${esc}[49m"* ]] ||
+    fail "End prompt not black on light grey: $(cat -v <<<"$end_row")"
+# At the End prompt, PgUp keeps the first line at 0 for the help (max(0, 30 - 7 - 23)), and the
+# next pass shows the first page again.
+press "$MORE" PageUp
+read_rows
+row_is 1 "" "redraw after PgUp at End"
+rows_show_lines 2 2 21 "redraw after PgUp at End"
+row_is 23 "$MORE" "redraw after PgUp at End"
+# PgDn clears: lines 23 to 29 at the top.
+press "$END" PageDown
+read_rows
+rows_show_lines 0 23 7 "after PgDn"
+row_is 7 "$END" "after PgDn"
+row_is 8 "" "after PgDn"
+# End at the End prompt: a new pass from line 0.
+press "$MORE" End
+read_rows
+rows_show_lines 1 1 22 "after End at the End prompt"
+# PgUp at the first More prompt and Home: the first page with its title bar.
+for key in PageUp Up Home; do
+    press "$MORE" "$key"
+    read_rows
+    rows_show_lines 1 1 22 "after $key at the first More prompt"
+    row_is 23 "$MORE" "after $key at the first More prompt"
+done
+# Esc at the More prompt blanks the prompt's row and leaves the text.
+close_with_esc "Esc at More"
+read_rows
+rows_show_lines 1 1 22 "after Esc at More"
+row_is 23 "" "after Esc at More"
+
+# Esc at the End prompt.
+start_pager 80 25 || exit 1
+press "$END" Space
+close_with_esc "Esc at End"
+read_rows
+row_is 23 "$(help_line 29)" "after Esc at End"
+row_is 24 "" "after Esc at End"
+
+# A window of 32 rows or more: all 30 lines, the More prompt after line 29; End there leaves the
+# End prompt alone on a cleared screen.
+start_pager 80 40 || exit 1
+read_rows
+rows_show_lines 1 1 29 "40 rows"
+row_is 30 "$MORE" "40 rows"
+press "$END" End
+read_rows
+row_is 0 "$END" "End at the only More prompt"
+for r in $(seq 1 39); do row_is "$r" "" "End at the only More prompt"; done
+close_with_esc "40 rows"
+
+# A 3-row window: a More prompt after every line from line 1 on.
+start_pager 80 3 || exit 1
+read_rows
+row_is 1 "$(help_line 1)" "3 rows"
+row_is 2 "$MORE" "3 rows"
+tmux_keys Space
+sleep 0.3
+read_rows
+row_is 1 "$(help_line 2)" "3 rows after Space"
+row_is 2 "$MORE" "3 rows after Space"
+close_with_esc "3 rows"
+
+# No paging without a terminal on standard output: the help ends at once.
+tmux_run 80 25 "'$bracko' /? | cat > $STATE/piped" || fail "help through a pipe did not end"
+[ "$TMUX_EXIT_CODE" = 0 ] || fail "help through a pipe: exit code $TMUX_EXIT_CODE"
+[ "$(wc -l < "$STATE/piped")" = 30 ] || fail "help through a pipe: $(wc -l < "$STATE/piped") lines"
+
+exit $status
