@@ -4,10 +4,11 @@
 #include <cstdint>
 
 enum ExitCode {
-    kExitSuccess = 0,      // report printed, or help shown
-    kExitNoFileName = 1,   // no file name, or more than 10 names
-    kExitNotFound = 2,     // the file does not exist
-    kExitNotLoaded = 255,  // the file is empty or cannot be loaded; nothing printed
+    kExitSuccess = 0,       // report printed, or help shown
+    kExitNoFileName = 1,    // no file name, or more than 10 names
+    kExitNotFound = 2,      // the file does not exist
+    kExitOutputFailed = 3,  // the output could not be written
+    kExitNotLoaded = 255,   // the file is empty or cannot be loaded; nothing printed
 };
 
 constexpr std::int32_t kHelpLineCount = 30;

@@ -1,0 +1,49 @@
+#include "driver/command_line.h"
+
+#include <cstring>
+
+#include "text/strings.h"
+
+namespace {
+
+bool IsHelpSwitch(const char* arg) {
+    return std::strcmp(arg, "/?") == 0 || CompareNoCase(arg, "/H") == 0 ||
+           std::strncmp(arg, "//H", 3) == 0;
+}
+
+// On POSIX an absolute path starts with '/': "/dir/file" is a name, not a switch. No switch
+// holds a second '/' past its start, and "//..." stays a switch.
+bool IsAbsolutePath(const char* arg) {
+    return arg[0] == '/' && arg[1] != '/' && arg[1] != 0 && std::strchr(arg + 1, '/') != nullptr;
+}
+
+// Sets the option a switch stands for; unknown switches, /Q and /DEBUG change nothing.
+void ApplySwitch(const char* arg, ScanOptions* options) {
+    if (CompareNoCase(arg, "/DEBUG") == 0) return;
+    if (CompareNoCase(arg, "/TB") == 0)
+        options->traceCurly = 1;
+    else if (CompareNoCase(arg, "/TC") == 0)
+        options->traceCurved = 1;
+    else if (CompareNoCase(arg, "/TS") == 0)
+        options->traceSquare = 1;
+}
+
+}  // namespace
+
+Request ReadCommandLine(int argc, char** argv, CommandLine* line) {
+    *line = CommandLine{};
+    for (int i = 1; i < argc; ++i) {
+        char* arg = argv[i];
+        if (!arg) continue;
+        const bool absolutePath = IsAbsolutePath(arg);
+        if (arg[0] == '-') arg[0] = '/';
+        if (arg[0] != '/' || absolutePath) {
+            if (line->nameCount == kMaxNames) return Request::kTooManyNames;
+            line->names[line->nameCount++] = arg;
+            continue;
+        }
+        if (IsHelpSwitch(arg)) return Request::kHelp;
+        ApplySwitch(arg, &line->options);
+    }
+    return Request::kAnalyse;
+}

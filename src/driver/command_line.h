@@ -1,0 +1,24 @@
+// Reading the command line: names and switches, left to right.
+#pragma once
+
+#include <cstdint>
+
+#include "parity/scanner.h"
+
+constexpr int kMaxNames = 10;
+
+struct CommandLine {
+    const char* names[kMaxNames];  // point into the argument vector
+    std::int16_t nameCount;
+    ScanOptions options;
+};
+
+enum class Request {
+    kAnalyse,       // analyse names[0] (when there is a name at all)
+    kHelp,          // a help switch came before an eleventh name
+    kTooManyNames,  // an eleventh name came first
+};
+
+// Reads the arguments after the program's path. A leading '-' is rewritten to '/' in the
+// argument itself. Stops at a help switch or at an eleventh name.
+Request ReadCommandLine(int argc, char** argv, CommandLine* line);
