@@ -1,0 +1,39 @@
+// Random argument vectors: the command line is read without crashing and within its limits.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/command_line.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Arguments are separated by zero bytes; the first stands for the program's path.
+    std::vector<std::string> args(1, "bracko");
+    std::string current;
+    for (std::size_t i = 0; i < size && args.size() < 64; ++i) {
+        if (data[i] == 0) {
+            args.push_back(current);
+            current.clear();
+        } else {
+            current += static_cast<char>(data[i]);
+        }
+    }
+    args.push_back(current);
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+
+    CommandLine line;
+    Request request = ReadCommandLine(static_cast<int>(args.size()), argv.data(), &line);
+    if (line.nameCount < 0 || line.nameCount > kMaxNames) std::abort();
+    for (int i = 0; i < line.nameCount; ++i) {
+        bool fromArguments = false;
+        for (auto& arg : args) fromArguments |= line.names[i] == arg.c_str();
+        if (!fromArguments || line.names[i][0] == '-') std::abort();
+    }
+    const ScanOptions& o = line.options;
+    if ((o.traceCurly | o.traceCurved | o.traceSquare) & ~1) std::abort();
+    if (request == Request::kTooManyNames && line.nameCount != kMaxNames) std::abort();
+    return 0;
+}
