@@ -6,20 +6,11 @@
 
 #include "console/console.h"
 #include "support/fake_platform.h"
+#include "support/fresh_process.h"
 
 namespace {
 
-class AccessTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        fake::Reset();
-        consoleOutput = platform::kNoHandle;
-        consoleOpen = 0;
-    }
-    void TearDown() override { SetUp(); }
-};
-
-TEST_F(AccessTest, OpenConsoleEndsOpenOrUnusable) {
+TEST(AccessTest, OpenConsoleEndsOpenOrUnusable) {
     const struct {
         platform::Handle fetched;
         std::int16_t open;
@@ -29,7 +20,7 @@ TEST_F(AccessTest, OpenConsoleEndsOpenOrUnusable) {
         {platform::kNoHandle, 1},  // a null handle counts as open
     };
     for (const auto& c : cases) {
-        SetUp();
+        NewProcess();
         fake::state.standardOutput = c.fetched;
         OpenConsole();
         EXPECT_EQ(consoleOutput, c.fetched);
@@ -38,7 +29,7 @@ TEST_F(AccessTest, OpenConsoleEndsOpenOrUnusable) {
     }
 }
 
-TEST_F(AccessTest, OpenConsoleRunsOnceOpenButAgainWhileUnusable) {
+TEST(AccessTest, OpenConsoleRunsOnceOpenButAgainWhileUnusable) {
     OpenConsole();
     fake::state.standardOutput = 9;
     OpenConsole();
@@ -46,7 +37,7 @@ TEST_F(AccessTest, OpenConsoleRunsOnceOpenButAgainWhileUnusable) {
     EXPECT_EQ(fake::state.allocations, 1);
     EXPECT_EQ(fake::state.standardOutputFetches, 1);
 
-    SetUp();
+    NewProcess();
     fake::state.standardOutput = platform::kInvalidHandle;
     OpenConsole();
     fake::state.standardOutput = 4;
@@ -56,7 +47,7 @@ TEST_F(AccessTest, OpenConsoleRunsOnceOpenButAgainWhileUnusable) {
     EXPECT_EQ(fake::state.allocations, 2);
 }
 
-TEST_F(AccessTest, FirstDirectWriteGivesAProcessWithoutConsoleOne) {
+TEST(AccessTest, FirstDirectWriteGivesAProcessWithoutConsoleOne) {
     fake::state.standardOutput = platform::kNoHandle;
     fake::state.consoleToAllocate = 7;
     EXPECT_EQ(ConsolePrintf("%s %d\r\n", "hello", 42), 10);
@@ -67,9 +58,9 @@ TEST_F(AccessTest, FirstDirectWriteGivesAProcessWithoutConsoleOne) {
     EXPECT_TRUE(fake::state.notices.empty());
 }
 
-TEST_F(AccessTest, ConsolePrintfWritesAtMost10204CharactersUnchanged) {
+TEST(AccessTest, ConsolePrintfWritesAtMost10204CharactersUnchanged) {
     for (std::size_t length : {10203u, 10204u, 10205u, 20000u}) {
-        SetUp();
+        NewProcess();
         std::string text(length, 'x');
         text[0] = '\r';
         text[1] = '\n';
@@ -82,7 +73,7 @@ TEST_F(AccessTest, ConsolePrintfWritesAtMost10204CharactersUnchanged) {
     }
 }
 
-TEST_F(AccessTest, NullTextsWriteNothingButTheConsoleIsOpenedFirst) {
+TEST(AccessTest, NullTextsWriteNothingButTheConsoleIsOpenedFirst) {
     const char* none = nullptr;
     EXPECT_EQ(ConsolePrintf(none), 0);
     EXPECT_EQ(fake::state.allocations, 1);
@@ -92,7 +83,7 @@ TEST_F(AccessTest, NullTextsWriteNothingButTheConsoleIsOpenedFirst) {
     EXPECT_TRUE(fake::state.notices.empty());
 }
 
-TEST_F(AccessTest, AnEmptyTextIsStillOneWrite) {
+TEST(AccessTest, AnEmptyTextIsStillOneWrite) {
     EXPECT_TRUE(SafeWriteFile(""));
     ASSERT_EQ(fake::state.writes.size(), 1u);
     EXPECT_EQ(fake::state.writes[0].bytes, "");
@@ -101,7 +92,7 @@ TEST_F(AccessTest, AnEmptyTextIsStillOneWrite) {
     EXPECT_EQ(fake::state.notices.size(), 1u);
 }
 
-TEST_F(AccessTest, FailedDirectOutputIsReportedAndTheProgramGoesOn) {
+TEST(AccessTest, FailedDirectOutputIsReportedAndTheProgramGoesOn) {
     const struct {
         const char* what;
         platform::Handle fetched;
@@ -116,7 +107,7 @@ TEST_F(AccessTest, FailedDirectOutputIsReportedAndTheProgramGoesOn) {
          "Failed to open the console: (GetLastError: 5)"},
     };
     for (const auto& c : cases) {
-        SetUp();
+        NewProcess();
         fake::state.standardOutput = c.fetched;
         fake::state.refuseWrites = c.refuseWrites;
         fake::state.failureError = 5;
@@ -132,14 +123,14 @@ TEST_F(AccessTest, FailedDirectOutputIsReportedAndTheProgramGoesOn) {
     }
 }
 
-TEST_F(AccessTest, ProgramTitleIsSetAndTheIconsGoWhenTheWindowIsFound) {
+TEST(AccessTest, ProgramTitleIsSetAndTheIconsGoWhenTheWindowIsFound) {
     SetProgramTitle();
     EXPECT_EQ(fake::state.titles, std::vector<std::string>{"Bracko"});
     EXPECT_EQ(fake::state.sleeps, std::vector<unsigned>{20});
     EXPECT_TRUE(fake::state.iconRemovals.empty());
     EXPECT_EQ(consoleOutput, platform::kNoHandle);  // a handle of its own, not cached
 
-    SetUp();
+    NewProcess();
     fake::state.consoleWindow = 42;
     SetProgramTitle();
     ASSERT_EQ(fake::state.iconRemovals.size(), 2u);
@@ -147,7 +138,7 @@ TEST_F(AccessTest, ProgramTitleIsSetAndTheIconsGoWhenTheWindowIsFound) {
     EXPECT_EQ(fake::state.iconRemovals[0].size, platform::IconSize::kSmall);
     EXPECT_EQ(fake::state.iconRemovals[1].size, platform::IconSize::kBig);
 
-    SetUp();
+    NewProcess();
     fake::state.standardOutput = platform::kInvalidHandle;
     SetProgramTitle();
     EXPECT_TRUE(fake::state.titles.empty());

@@ -7,8 +7,6 @@
 namespace {
 
 TEST(SetTextColourTest, FetchesTheOutputOnceAndPassesTheLow16Bits) {
-    fake::Reset();
-    consoleOutput = platform::kNoHandle;
     fake::state.standardOutput = 5;
     SetTextColour(0x1234F);
     fake::state.standardOutput = 6;  // a cached handle is kept
@@ -19,12 +17,9 @@ TEST(SetTextColourTest, FetchesTheOutputOnceAndPassesTheLow16Bits) {
     EXPECT_EQ(fake::state.attributeChanges[1].handle, 5);
     EXPECT_EQ(fake::state.attributeChanges[1].attribute, 7u);
     EXPECT_EQ(consoleOpen, 0);  // colour alone opens no console
-    consoleOutput = platform::kNoHandle;
 }
 
 TEST(SetTextColourTest, RefusalIsIgnoredAndAnInvalidHandleIsKept) {
-    fake::Reset();
-    consoleOutput = platform::kNoHandle;
     fake::state.standardOutput = platform::kInvalidHandle;
     fake::state.terminal = false;
     SetTextColour(12);
@@ -32,7 +27,6 @@ TEST(SetTextColourTest, RefusalIsIgnoredAndAnInvalidHandleIsKept) {
     fake::state.standardOutput = 1;
     SetTextColour(10);
     EXPECT_EQ(consoleOutput, platform::kInvalidHandle);
-    consoleOutput = platform::kNoHandle;
 }
 
 }  // namespace

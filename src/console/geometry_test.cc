@@ -7,20 +7,11 @@
 
 #include "console/console.h"
 #include "support/fake_platform.h"
+#include "support/fresh_process.h"
 
 namespace {
 
-class GeometryTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        fake::Reset();
-        consoleOutput = platform::kNoHandle;
-        consoleOpen = 0;
-    }
-    void TearDown() override { SetUp(); }
-};
-
-TEST_F(GeometryTest, UnreadableOutputGivesTheFallbacksAndNoEffect) {
+TEST(GeometryTest, UnreadableOutputGivesTheFallbacksAndNoEffect) {
     const struct {
         const char* what;
         platform::Handle fetched;
@@ -31,7 +22,7 @@ TEST_F(GeometryTest, UnreadableOutputGivesTheFallbacksAndNoEffect) {
         {"null handle", platform::kNoHandle, true},
     };
     for (const auto& c : cases) {
-        SetUp();
+        NewProcess();
         fake::state.standardOutput = c.fetched;
         fake::state.terminal = c.terminal;
         EXPECT_EQ(ScreenWidth(), 80) << c.what;
@@ -51,7 +42,7 @@ TEST_F(GeometryTest, UnreadableOutputGivesTheFallbacksAndNoEffect) {
     }
 }
 
-TEST_F(GeometryTest, StateCutsEveryFieldToEightBits) {
+TEST(GeometryTest, StateCutsEveryFieldToEightBits) {
     fake::state.screen = {300, 2000, {255, 1720}, 0x1F4, 0, 1700, 299, 1749};
     EXPECT_EQ(ScreenWidth(), 300);
     EXPECT_EQ(ScreenHeight(), 50);
@@ -66,7 +57,7 @@ TEST_F(GeometryTest, StateCutsEveryFieldToEightBits) {
     EXPECT_EQ(state.cursorColumn, 0);
 }
 
-TEST_F(GeometryTest, OnlyTheRightQueriesOpenTheConsole) {
+TEST(GeometryTest, OnlyTheRightQueriesOpenTheConsole) {
     EXPECT_EQ(GetConsoleState(nullptr), 0);
     ClearScreen(' ');
     CursorColumn();
@@ -83,7 +74,7 @@ TEST_F(GeometryTest, OnlyTheRightQueriesOpenTheConsole) {
     EXPECT_EQ(fake::state.allocations, 1);
     EXPECT_EQ(consoleOpen, 1);
 
-    SetUp();
+    NewProcess();
     fake::state.standardOutput = platform::kInvalidHandle;
     ScreenWidth();
     ScreenHeight();
@@ -93,7 +84,7 @@ TEST_F(GeometryTest, OnlyTheRightQueriesOpenTheConsole) {
     EXPECT_EQ(fake::state.allocations, 3);  // but every state read tries again
 }
 
-TEST_F(GeometryTest, GotoXYCountsFromOneAndClampsOnlyBelow) {
+TEST(GeometryTest, GotoXYCountsFromOneAndClampsOnlyBelow) {
     const struct {
         int column;
         int row;
@@ -116,7 +107,7 @@ TEST_F(GeometryTest, GotoXYCountsFromOneAndClampsOnlyBelow) {
     }
 }
 
-TEST_F(GeometryTest, RefusedMovesLeaveTheCursor) {
+TEST(GeometryTest, RefusedMovesLeaveTheCursor) {
     consoleOutput = 1;
     GotoXY(10, 4);
     GotoXY(81, 1);  // outside the buffer
@@ -132,7 +123,7 @@ TEST_F(GeometryTest, RefusedMovesLeaveTheCursor) {
     EXPECT_EQ(fake::state.cursorMoves.size(), asked);  // not even asked
 }
 
-TEST_F(GeometryTest, ClearScreenFillsTheWholeBufferAndHomesTheCursor) {
+TEST(GeometryTest, ClearScreenFillsTheWholeBufferAndHomesTheCursor) {
     fake::state.screen = {80, 300, {5, 210}, 0x1E, 0, 200, 79, 224};
     consoleOutput = 1;
     ClearScreen(' ');

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "support/capture.h"
 #include "support/fake_platform.h"
+#include "support/fresh_process.h"
 
 namespace {
 
@@ -72,9 +73,7 @@ struct PagerRun {
 };
 
 PagerRun Page(int numLines, int windowRows, const Keys& keys, std::int16_t paged = 1) {
-    fake::Reset();
-    consoleOutput = platform::kNoHandle;
-    consoleOpen = 0;
+    NewProcess();
     fake::state.screen = {80, static_cast<std::int16_t>(windowRows),    {0, 0}, 7, 0, 0,
                           79, static_cast<std::int16_t>(windowRows - 1)};
     for (const auto& key : keys) fake::state.keyPresses.push_back(key);
@@ -171,9 +170,7 @@ TEST(PadToLineEndTest, StopsShortOfTheLastColumn) {
                  {256, 0, true, 78},
                  {80, 5, false, 79}};
     for (const auto& c : cases) {
-        fake::Reset();
-        consoleOutput = platform::kNoHandle;
-        consoleOpen = 0;
+        NewProcess();
         fake::state.terminal = c.console;
         fake::state.screen = {static_cast<std::int16_t>(c.columns),
                               25,
@@ -191,8 +188,6 @@ TEST(PadToLineEndTest, StopsShortOfTheLastColumn) {
 }
 
 TEST(WaitForKeyTest, DiscardsKeysTypedAheadAndEndsTheLine) {
-    fake::Reset();
-    consoleOutput = platform::kNoHandle;
     consoleOpen = 1;
     consoleOutput = 1;
     platform::OpenKeyboard();
@@ -203,8 +198,6 @@ TEST(WaitForKeyTest, DiscardsKeysTypedAheadAndEndsTheLine) {
     EXPECT_EQ(platform::ReadKey(), 73);
     EXPECT_EQ(fake::Written(), "prompt\r\n");
     EXPECT_EQ(fake::state.sleeps, std::vector<unsigned>{50});
-    consoleOutput = platform::kNoHandle;
-    consoleOpen = 0;
 }
 
 }  // namespace
