@@ -1,5 +1,5 @@
 # The everyday commands; CMake presets do the work (see CMakePresets.json).
-.PHONY: demo test test-asan build release debug asan install bench clean deps
+.PHONY: demo test test-asan build release debug asan install bench clean deps windows windows-check
 
 demo: release
 	./build/release/bracko examples/missing_brace.tcl; true
@@ -21,6 +21,16 @@ build release: deps
 debug: deps
 	cmake --preset debug
 	cmake --build --preset debug
+
+# build/windows/bracko.exe: the Windows console program, cross-compiled and linked statically.
+windows:
+	@scripts/install-deps windows
+	cmake --preset windows
+	cmake --build --preset windows
+
+# bracko.exe under wine: the end-to-end cases and what a terminal shows.
+windows-check:
+	scripts/windows-check
 
 install: release
 	cmake --install build/release

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs bracko once and compares its standard output, byte for byte, and its exit code with
 # the expected ones. Usage: run_case.sh BRACKO GOLDEN CODE [ARG...]; "<empty>" stands for an
-# empty argument. Set BRACKO_UPDATE_GOLDEN=1 to write the golden file instead.
+# empty argument. Set BRACKO_UPDATE_GOLDEN=1 to write the golden file instead. BRACKO_RUN, when
+# set, is a command that runs the program (BRACKO_RUN=wine for the Windows build).
 set -u
 bracko=$1 golden=$2 expected_code=$3
 shift 3
@@ -11,7 +12,8 @@ for a in "$@"; do
 done
 actual=$(mktemp)
 trap 'rm -f "$actual"' EXIT
-"$bracko" "${args[@]}" >"$actual" </dev/null
+read -ra run <<<"${BRACKO_RUN:-}"
+"${run[@]}" "$bracko" "${args[@]}" >"$actual" </dev/null
 code=$?
 if [ "${BRACKO_UPDATE_GOLDEN:-0}" = 1 ]; then
     cp "$actual" "$golden"

@@ -1,0 +1,37 @@
+// File system look-ups and waits on Windows.
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+bool FindEntry(const char* path, std::int64_t* size) {
+    if (!path || !*path) return false;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA(path, &entry);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    if (size) {
+        bool directory = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        *size =
+            directory
+                ? 0
+                : static_cast<std::int64_t>(
+                      (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow);
+    }
+    return true;
+}
+
+int PathLimit() {
+    return MAX_PATH;
+}
+
+char PathSeparator() {
+    return '\\';
+}
+
+void SleepMilliseconds(unsigned milliseconds) {
+    Sleep(milliseconds);
+}
+
+}  // namespace platform
