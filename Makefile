@@ -1,5 +1,5 @@
 # The everyday commands; CMake presets do the work (see CMakePresets.json).
-.PHONY: demo test test-asan build release debug asan install bench clean deps windows windows-check
+.PHONY: demo test test-asan test-valgrind build release debug asan install bench clean deps windows windows-check
 
 demo: release
 	./build/release/bracko examples/missing_brace.tcl; true
@@ -13,6 +13,11 @@ test-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan -j2
+
+# The end-to-end cases again under valgrind's memcheck: any error or leak fails the case.
+test-valgrind: debug
+	BRACKO_RUN="valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect" \
+		ctest --preset debug -j2 -R '^e2e\.'
 
 build release: deps
 	cmake --preset release
