@@ -1,12 +1,15 @@
 // ScanText in memory over real text nobody here wrote: the Tcl library scripts and the C
-// headers installed on this machine, concatenated and repeated to a fixed size.
+// headers installed on this machine, concatenated and repeated to a fixed size. Each corpus is
+// scanned along every path (plain, SSE2, AVX2); pick some with --benchmark_filter=avx2 etc.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
+#include "parity/scan_paths.h"
 #include "parity/scanner.h"
 
 namespace {
@@ -43,17 +46,23 @@ std::string Corpus(const char* dir, const char* extension) {
     return corpus;
 }
 
-void BM_ScanText(benchmark::State& state, const char* dir, const char* extension) {
-    static std::string corpus;
-    corpus = Corpus(dir, extension);
+void BM_ScanText(benchmark::State& state, const char* dir, const char* extension, ScanPath path) {
+    static std::map<std::string, std::string> corpora;
+    auto known = corpora.find(dir);
+    if (known == corpora.end()) known = corpora.emplace(dir, Corpus(dir, extension)).first;
+    const std::string& corpus = known->second;
     if (corpus.empty()) {
         state.SkipWithError("no input files: install the package that provides them");
+        return;
+    }
+    if (!ScanPathAvailable(path)) {
+        state.SkipWithError("this CPU cannot take the path");
         return;
     }
     ScanOptions options = {};
     ParityStats stats;
     for (auto _ : state) {
-        ScanText(corpus.c_str(), &options, &stats);
+        ScanTextOn(path, corpus.c_str(), &options, &stats);
         benchmark::DoNotOptimize(stats);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -66,11 +75,27 @@ const char* Env(const char* name, const char* fallback) {
     return value ? value : fallback;
 }
 
+const char* TclDir() {
+    return Env("BRACKO_BENCH_TCL", "/usr/share/tcltk/tcl8.6");
+}
+
+const char* CDir() {
+    return Env("BRACKO_BENCH_C", "/usr/include");
+}
+
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_ScanText, tcl, Env("BRACKO_BENCH_TCL", "/usr/share/tcltk/tcl8.6"), ".tcl")
+BENCHMARK_CAPTURE(BM_ScanText, tcl_avx2, TclDir(), ".tcl", ScanPath::kAvx2)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ScanText, c_headers, Env("BRACKO_BENCH_C", "/usr/include"), ".h")
+BENCHMARK_CAPTURE(BM_ScanText, tcl_sse2, TclDir(), ".tcl", ScanPath::kSse2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScanText, tcl_plain, TclDir(), ".tcl", ScanPath::kPlain)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScanText, c_headers_avx2, CDir(), ".h", ScanPath::kAvx2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScanText, c_headers_sse2, CDir(), ".h", ScanPath::kSse2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScanText, c_headers_plain, CDir(), ".h", ScanPath::kPlain)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
