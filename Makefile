@@ -1,5 +1,5 @@
 # The everyday commands; CMake presets do the work (see CMakePresets.json).
-.PHONY: demo test test-asan build release debug asan install bench clean deps
+.PHONY: demo test test-asan build release debug asan install bench bench-compare clean deps
 
 demo: release
 	./build/release/bracko examples/missing_brace.tcl; true
@@ -24,6 +24,10 @@ debug: deps
 
 install: release
 	cmake --install build/release
+
+# bracko against wc -l and Tcl on 256 MiB files (installs hyperfine and tcl8.6 when missing)
+bench-compare:
+	scripts/bench-compare
 
 deps:
 	@scripts/install-deps

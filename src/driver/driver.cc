@@ -1,7 +1,6 @@
 #include "driver/driver.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "pager/pager.h"
@@ -70,11 +69,11 @@ int RunBracko(int argc, char** argv) {
         return kExitNotFound;
     }
 
-    char* text = nullptr;
-    if (LoadFile(fileName, &text, 0, "rb", 0) <= 0 || !text) return kExitNotLoaded;
+    LoadedText loaded;
+    if (LoadText(fileName, &loaded) <= 0 || !loaded.text) return kExitNotLoaded;
     ParityStats stats;
-    ScanText(text, &options, &stats);
-    std::free(text);
+    ScanText(loaded.text, &options, &stats);
+    ReleaseText(&loaded);
     PrintReport(&stats, fileName);
     return kExitSuccess;
 }

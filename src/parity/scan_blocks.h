@@ -15,12 +15,21 @@ namespace {
 // Bit i stands for byte i of the block.
 struct BlockMasks {
     std::uint64_t lineFeeds;
-    std::uint64_t stops;             // '"', '#', and the second byte of each "/*" and "*/"
-    std::uint64_t zeroOrCr;          // rare in most text, so sorted out only when present
-    std::uint64_t zeros;             // filled only when zeroOrCr has a bit
-    std::uint64_t opens;             // [ { ( <
-    std::uint64_t closes;            // ] } ) >
-    std::uint64_t bit4, bit5, bit6;  // those bits of each byte tell a bracket's kind
+    std::uint64_t quotes;
+    std::uint64_t escapedQuotes;  // quotes right after a backslash; filled only with quotes
+    std::uint64_t hashes;
+    std::uint64_t rare;         // zero, CR, and the second byte of each "/*" and "*/"
+    std::uint64_t pairs;        // the second byte of each "/*" and "*/"; filled only with rare
+    std::uint64_t zeroOrCr;     // filled only with rare
+    std::uint64_t zeros;        // filled only with zeroOrCr
+    std::uint64_t opens;        // [ { ( <
+    std::uint64_t closes;       // ] } ) >
+    std::uint64_t kindBits[3];  // tell a bracket's kind, in a way of the instruction set's own
+};
+
+// Which kind each bracket is.
+struct Kinds {
+    std::uint64_t squares, curlies, curveds, angles;
 };
 
 // What one bracket kind has gathered so far.
@@ -29,6 +38,8 @@ struct KindTally {
     std::int32_t lastOpenLine, lastCloseLine, balancedLine;
     std::int32_t runStartLine, firstSurplusLine;
 };
+
+constexpr int kPrefetchAhead = 4096;
 
 inline int LowestBit(std::uint64_t bits) {
     return __builtin_ctzll(bits);
@@ -47,6 +58,12 @@ inline std::uint64_t Below(int pos) {
     return (std::uint64_t{1} << pos) - 1;
 }
 
+// Chosen without a branch: whether a block holds a bracket of a kind is anyone's guess.
+inline std::int32_t Pick(bool condition, std::int32_t yes, std::int32_t no) {
+    const std::int32_t all = -static_cast<std::int32_t>(condition);
+    return (yes & all) | (no & ~all);
+}
+
 // The brackets of one kind in a block, in order. firstLine is the line the block starts on.
 template <class Isa>
 inline void AddBrackets(KindTally* k, std::uint64_t opens, std::uint64_t closes,
@@ -55,16 +72,20 @@ inline void AddBrackets(KindTally* k, std::uint64_t opens, std::uint64_t closes,
     const int closed = Isa::Popcount(closes);
     k->open += opened;
     k->close += closed;
-    if (k->depth > closed) {  // the depth stays above 0 throughout the block
-        if (opens)
-            k->lastOpenLine = firstLine + Isa::Popcount(lineFeeds & Below(HighestBit(opens)));
-        if (closes)
-            k->lastCloseLine = firstLine + Isa::Popcount(lineFeeds & Below(HighestBit(closes)));
+    if (k->depth > closed) {
+        // The depth stays above 0 throughout the block: only the latest of each side counts.
+        const std::int32_t openLine =
+            firstLine + Isa::Popcount(lineFeeds & Below(HighestBit(opens | 1)));
+        const std::int32_t closeLine =
+            firstLine + Isa::Popcount(lineFeeds & Below(HighestBit(closes | 1)));
+        k->lastOpenLine = Pick(opens != 0, openLine, k->lastOpenLine);
+        k->lastCloseLine = Pick(closes != 0, closeLine, k->lastCloseLine);
         k->depth += opened - closed;
         return;
     }
-    for (std::uint64_t events = opens | closes; events; events &= events - 1) {
-        const int at = LowestBit(events);
+    const std::uint64_t events = opens | closes;
+    for (std::uint64_t rest = events; rest; rest &= rest - 1) {
+        const int at = LowestBit(rest);
         const std::int32_t line = firstLine + Isa::Popcount(lineFeeds & Below(at));
         if (opens >> at & 1) {
             if (k->depth == 0) k->runStartLine = line;
@@ -97,7 +118,8 @@ inline void Store(const KindTally& k, std::int32_t* open, std::int32_t* close, s
 }
 
 // Isa supplies Classify(block) for one aligned 64-byte block (it keeps the block before for
-// the pairs that straddle two blocks) and Popcount.
+// the pairs that straddle two blocks), KindsOf(masks), Popcount and PrefixXor (bit i: the
+// parity of bits 0..i).
 //
 // The first block starts at the 64-byte boundary at or below the text, and the last one runs
 // past the zero byte up to the next boundary: an aligned block never crosses a page, and the
@@ -116,29 +138,70 @@ void ScanBlocks(const char* text, ParityStats* stats) {
     int pos = static_cast<int>(start - block);
     int from = pos;
     enum { kCode, kString, kBlockComment, kHashComment } state = kCode;
-    bool inBlockComment = false;  // where a quoted string returns to
+    bool inBlockComment = false;  // within a block comment, also inside a string there
 
     std::int32_t lineCount = 1, crCount = 0, quoteCount = 0;
     std::int32_t blockComments = 0, hashComments = 0, angleOpen = 0, angleClose = 0;
     KindTally square = {}, curly = {}, curved = {};
 
+    std::uint64_t firstByte = std::uint64_t{1} << pos;  // has no byte before it
     for (;;) {
+        // Ask for the text well ahead: the scan is quick enough to wait on memory otherwise.
+        __builtin_prefetch(block + kPrefetchAhead);
         const BlockMasks m = isa.Classify(block);
         bool last = false;
-        std::uint64_t crs = 0;
-        if (m.zeroOrCr & valid) {
+        std::uint64_t crs = 0, pairs = 0;
+        if (m.rare & valid) {
             const std::uint64_t zeros = m.zeros & valid;
             if (zeros) {
                 valid &= (zeros & (0 - zeros)) - 1;
                 last = true;
             }
             crs = m.zeroOrCr & ~m.zeros & valid;
+            pairs = m.pairs & valid;
         }
         const std::uint64_t lineFeeds = m.lineFeeds & valid;
-        const std::uint64_t stops = m.stops & valid;
+        const std::uint64_t quotes = m.quotes & valid;
+        const std::uint64_t escapedQuotes = m.escapedQuotes & valid & ~firstByte;
+        const std::uint64_t hashes = m.hashes & valid;
+        firstByte = 0;
         std::uint64_t code = 0;      // bytes met in the normal state, past the stops
         std::uint64_t inString = 0;  // bytes inside quoted strings: their CRs are not counted
 
+        // Without block comments, and without a quote right after an escaped one, a quote
+        // outside comments always opens or closes a string, and a '#' outside strings always
+        // starts or lies in a comment that ends before the next line end. Which quotes and
+        // '#'s those are follows bit by bit; each round fixes at least the first place where
+        // a string and a comment overlapped, and when nothing changes the answer is exact.
+        if (pos == 0 && !inBlockComment && !pairs && !(quotes & (escapedQuotes << 1))) {
+            const std::uint64_t candidates = quotes & ~escapedQuotes;
+            const std::uint64_t notLineEnd = ~(lineFeeds | crs);
+            const std::uint64_t stringBefore = state == kString ? ~std::uint64_t{0} : 0;
+            const std::uint64_t hashBefore = state == kHashComment ? 1 : 0;
+            std::uint64_t toggles = candidates, strings, starts, comments;
+            for (int round = 0;; ++round) {
+                strings = Isa::PrefixXor(toggles) ^ stringBefore;  // a string and its opener
+                starts = hashes & ~strings;
+                const std::uint64_t begins = starts | hashBefore;  // each runs to the line end
+                comments = ((notLineEnd ^ (notLineEnd + begins)) & notLineEnd) | starts;
+                const std::uint64_t next = candidates & ~comments;
+                if (next == toggles) break;
+                if (round == 3) goto stateByState;
+                toggles = next;
+            }
+            code = ~strings & ~comments & valid;
+            quoteCount += Isa::Popcount(toggles) + Isa::Popcount(escapedQuotes & code);
+            hashComments += Isa::Popcount(starts & ~(comments << 1 | hashBefore));
+            inString = strings;
+            state = comments >> 63 ? kHashComment : strings >> 63 ? kString : kCode;
+            pos = from = 0;
+            // An escaped quote that ends the block skips a quote that starts the next one.
+            if ((escapedQuotes & code) >> 63 && block[64] == '"') pos = from = 65;
+            goto done;
+        }
+
+    stateByState : {
+        const std::uint64_t stops = quotes | hashes | pairs;
         switch (state) {
             case kCode:
                 goto code;
@@ -170,7 +233,6 @@ void ScanBlocks(const char* text, ParityStats* stats) {
                     if (block[at + 1] == '"') from = ++pos;
                     continue;
                 }
-                inBlockComment = false;
                 goto string;
             }
             if (c == '#') {
@@ -180,6 +242,7 @@ void ScanBlocks(const char* text, ParityStats* stats) {
             if (c == '*' && at - 1 >= from) {
                 ++blockComments;
                 from = pos;
+                inBlockComment = true;
                 goto blockComment;
             }
             // A "*/", or a '*' whose '/' ended something else: no effect.
@@ -221,11 +284,11 @@ void ScanBlocks(const char* text, ParityStats* stats) {
                     if (block[at + 1] == '"') from = ++pos;
                     continue;
                 }
-                inBlockComment = true;
                 goto string;
             }
             if (c == '/' && at - 1 >= from) {  // "*/" whose '*' is a byte of the comment
                 from = pos;
+                inBlockComment = false;
                 goto code;
             }
         }
@@ -240,27 +303,19 @@ void ScanBlocks(const char* text, ParityStats* stats) {
         from = pos = LowestBit(next);
         goto code;
     }
-
+    }
     done:
         crCount += Isa::Popcount(crs & ~inString);
         code &= valid;
         const std::uint64_t opens = m.opens & code;
         const std::uint64_t closes = m.closes & code;
         if (opens | closes) {
-            const std::uint64_t squares = m.bit6 & ~m.bit5;
-            const std::uint64_t curlies = m.bit6 & m.bit5;
-            const std::uint64_t curveds = ~m.bit6 & ~m.bit4;
-            const std::uint64_t angles = ~m.bit6 & m.bit4;
-            if ((opens | closes) & squares)
-                AddBrackets<Isa>(&square, opens & squares, closes & squares, lineFeeds, lineCount);
-            if ((opens | closes) & curlies)
-                AddBrackets<Isa>(&curly, opens & curlies, closes & curlies, lineFeeds, lineCount);
-            if ((opens | closes) & curveds)
-                AddBrackets<Isa>(&curved, opens & curveds, closes & curveds, lineFeeds, lineCount);
-            if ((opens | closes) & angles) {
-                angleOpen += Isa::Popcount(opens & angles);
-                angleClose += Isa::Popcount(closes & angles);
-            }
+            const Kinds k = Isa::KindsOf(m);
+            AddBrackets<Isa>(&square, opens & k.squares, closes & k.squares, lineFeeds, lineCount);
+            AddBrackets<Isa>(&curly, opens & k.curlies, closes & k.curlies, lineFeeds, lineCount);
+            AddBrackets<Isa>(&curved, opens & k.curveds, closes & k.curveds, lineFeeds, lineCount);
+            angleOpen += Isa::Popcount(opens & k.angles);
+            angleClose += Isa::Popcount(closes & k.angles);
         }
         lineCount += Isa::Popcount(lineFeeds);
         if (last) break;

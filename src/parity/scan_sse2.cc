@@ -24,15 +24,18 @@ inline __m128i Previous(__m128i v, __m128i before) {
 }
 
 struct Quarter {
-    __m128i lineFeeds, stops, zeroOrCr, opens, closes, bit4, bit5, bit6;
+    __m128i lineFeeds, quotes, escapedQuotes, hashes, pairs, zeroOrCr, opens, closes;
+    __m128i bit4, bit5, bit6;  // a bracket's kind: the bits of its byte
 };
 
 inline Quarter ClassifyQuarter(__m128i v, __m128i previous) {
     Quarter q;
     q.lineFeeds = Is(v, '\n');
-    const __m128i pairs = _mm_or_si128(_mm_and_si128(Is(v, '*'), Is(previous, '/')),
-                                       _mm_and_si128(Is(v, '/'), Is(previous, '*')));
-    q.stops = _mm_or_si128(_mm_or_si128(Is(v, '"'), Is(v, '#')), pairs);
+    q.quotes = Is(v, '"');
+    q.escapedQuotes = _mm_and_si128(q.quotes, Is(previous, '\\'));
+    q.hashes = Is(v, '#');
+    q.pairs = _mm_or_si128(_mm_and_si128(Is(v, '*'), Is(previous, '/')),
+                           _mm_and_si128(Is(v, '/'), Is(previous, '*')));
     q.zeroOrCr = _mm_or_si128(Is(v, 0), Is(v, '\r'));
     const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
     q.opens = _mm_or_si128(_mm_or_si128(Is(folded, '{'), Is(v, '(')), Is(v, '<'));
@@ -42,6 +45,8 @@ inline Quarter ClassifyQuarter(__m128i v, __m128i previous) {
     q.bit6 = _mm_slli_epi16(v, 1);
     return q;
 }
+
+#define BRACKO_BITS(field) Bits(q[0].field, q[1].field, q[2].field, q[3].field)
 
 struct Sse2 {
     __m128i before = _mm_setzero_si128();
@@ -53,6 +58,17 @@ struct Sse2 {
         return static_cast<int>((x * 0x0101010101010101u) >> 56);
     }
 
+    // 5B 5D square, 7B 7D curly, 28 29 curved, 3C 3E angle.
+    static Kinds KindsOf(const BlockMasks& m) {
+        const std::uint64_t bit4 = m.kindBits[0], bit5 = m.kindBits[1], bit6 = m.kindBits[2];
+        return {bit6 & ~bit5, bit6 & bit5, ~bit6 & ~bit4, ~bit6 & bit4};
+    }
+
+    static std::uint64_t PrefixXor(std::uint64_t x) {
+        for (int shift = 1; shift < 64; shift *= 2) x ^= x << shift;
+        return x;
+    }
+
     __attribute__((no_sanitize_address)) BlockMasks Classify(const unsigned char* block) {
         __m128i v[4];
         for (int i = 0; i < 4; ++i)
@@ -62,18 +78,24 @@ struct Sse2 {
             q[i] = ClassifyQuarter(v[i], Previous(v[i], i ? v[i - 1] : before));
         before = v[3];
         BlockMasks m;
-        m.lineFeeds = Bits(q[0].lineFeeds, q[1].lineFeeds, q[2].lineFeeds, q[3].lineFeeds);
-        m.stops = Bits(q[0].stops, q[1].stops, q[2].stops, q[3].stops);
-        m.zeroOrCr = Bits(q[0].zeroOrCr, q[1].zeroOrCr, q[2].zeroOrCr, q[3].zeroOrCr);
+        m.lineFeeds = BRACKO_BITS(lineFeeds);
+        m.quotes = BRACKO_BITS(quotes);
+        m.escapedQuotes = BRACKO_BITS(escapedQuotes);
+        m.hashes = BRACKO_BITS(hashes);
+        m.pairs = BRACKO_BITS(pairs);
+        m.zeroOrCr = BRACKO_BITS(zeroOrCr);
+        m.rare = m.pairs | m.zeroOrCr;
         m.zeros = m.zeroOrCr ? Bits(Is(v[0], 0), Is(v[1], 0), Is(v[2], 0), Is(v[3], 0)) : 0;
-        m.opens = Bits(q[0].opens, q[1].opens, q[2].opens, q[3].opens);
-        m.closes = Bits(q[0].closes, q[1].closes, q[2].closes, q[3].closes);
-        m.bit4 = Bits(q[0].bit4, q[1].bit4, q[2].bit4, q[3].bit4);
-        m.bit5 = Bits(q[0].bit5, q[1].bit5, q[2].bit5, q[3].bit5);
-        m.bit6 = Bits(q[0].bit6, q[1].bit6, q[2].bit6, q[3].bit6);
+        m.opens = BRACKO_BITS(opens);
+        m.closes = BRACKO_BITS(closes);
+        m.kindBits[0] = BRACKO_BITS(bit4);
+        m.kindBits[1] = BRACKO_BITS(bit5);
+        m.kindBits[2] = BRACKO_BITS(bit6);
         return m;
     }
 };
+
+#undef BRACKO_BITS
 
 }  // namespace
 

@@ -241,7 +241,8 @@ bool ScanPathAvailable(ScanPath path) {
             return true;
         case ScanPath::kAvx2:
             return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                   __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+                   __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
+                   __builtin_cpu_supports("pclmul");
 #endif
         default:
             return false;

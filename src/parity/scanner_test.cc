@@ -300,17 +300,20 @@ bool SameAsPlain(ScanPath path, const char* text, const std::string& original) {
 // Random texts made mostly of the bytes that matter, placed at every offset from a 64-byte
 // boundary so that each pair ("\r\n", "\\\"", "/*", "*/", "\"\"") also falls across blocks.
 TEST(ScanPathsTest, VectorPathsCountAsThePlainScan) {
-    static const char kPieces[][3] = {"\"", "\\",   "\r",   "\n",   "#",  "/",  "*",    "[",
-                                      "]",  "{",    "}",    "(",    ")",  "<",  ">",    "a",
-                                      " ",  "\xe9", "\r\n", "\\\"", "/*", "*/", "\"\"", "\\\\"};
+    // The first 17 pieces hold no '/' or '*'.
+    static const char kPieces[][3] = {"\"",   "\\",   "\r", "\n", "#",  "[",  "]",    "{",
+                                      "}",    "(",    ")",  "<",  ">",  "a",  " ",    "\r\n",
+                                      "\\\"", "\xe9", "/",  "*",  "/*", "*/", "\"\"", "\\\\"};
     std::mt19937 random(20240305);
     alignas(64) static char buffer[64 * 8];
     for (ScanPath path : VectorPaths()) {
         for (int round = 0; round < 12000; ++round) {
             std::string text;
             const std::size_t length = random() % (round % 10 == 0 ? 400 : 140);
+            // Every other text has no block comments, the common case.
+            const std::size_t pieces = round % 2 ? sizeof kPieces / sizeof kPieces[0] : 17;
             while (text.size() < length) {
-                const char* piece = kPieces[random() % (sizeof kPieces / sizeof kPieces[0])];
+                const char* piece = kPieces[random() % pieces];
                 text += piece;
                 if (random() % 300 == 0) text += '\0';  // the text ends there
             }

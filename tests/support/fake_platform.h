@@ -26,6 +26,10 @@ struct State {
     std::map<std::string, std::int64_t> entries;
     int pathLimit = 4096;
     std::vector<unsigned> sleeps;
+
+    // MapFile reads the real file into a zero-ended heap block; mapFails refuses every file.
+    bool mapFails = false;
+    int mappedFiles = 0;  // mapped and not yet unmapped
 };
 
 extern State state;
