@@ -68,6 +68,7 @@ inline std::int32_t Pick(bool condition, std::int32_t yes, std::int32_t no) {
 template <class Isa>
 inline void AddBrackets(KindTally* k, std::uint64_t opens, std::uint64_t closes,
                         std::uint64_t lineFeeds, std::int32_t firstLine) {
+    if (!(opens | closes)) return;  // the most common answer, and cheaper than any count
     const int opened = Isa::Popcount(opens);
     const int closed = Isa::Popcount(closes);
     k->open += opened;
@@ -305,7 +306,7 @@ void ScanBlocks(const char* text, ParityStats* stats) {
     }
     }
     done:
-        crCount += Isa::Popcount(crs & ~inString);
+        if (crs) crCount += Isa::Popcount(crs & ~inString);
         code &= valid;
         const std::uint64_t opens = m.opens & code;
         const std::uint64_t closes = m.closes & code;
@@ -314,8 +315,10 @@ void ScanBlocks(const char* text, ParityStats* stats) {
             AddBrackets<Isa>(&square, opens & k.squares, closes & k.squares, lineFeeds, lineCount);
             AddBrackets<Isa>(&curly, opens & k.curlies, closes & k.curlies, lineFeeds, lineCount);
             AddBrackets<Isa>(&curved, opens & k.curveds, closes & k.curveds, lineFeeds, lineCount);
-            angleOpen += Isa::Popcount(opens & k.angles);
-            angleClose += Isa::Popcount(closes & k.angles);
+            if ((opens | closes) & k.angles) {  // rare in most text
+                angleOpen += Isa::Popcount(opens & k.angles);
+                angleClose += Isa::Popcount(closes & k.angles);
+            }
         }
         lineCount += Isa::Popcount(lineFeeds);
         if (last) break;
