@@ -23,33 +23,74 @@ inline __m128i Previous(__m128i v, __m128i before) {
     return _mm_or_si128(_mm_slli_si128(v, 1), _mm_srli_si128(before, 15));
 }
 
-struct Quarter {
-    __m128i lineFeeds, quotes, escapedQuotes, hashes, pairs, zeroOrCr, opens, closes;
-    __m128i bit4, bit5, bit6;  // a bracket's kind: the bits of its byte
-};
-
-inline Quarter ClassifyQuarter(__m128i v, __m128i previous) {
-    Quarter q;
-    q.lineFeeds = Is(v, '\n');
-    q.quotes = Is(v, '"');
-    q.escapedQuotes = _mm_and_si128(q.quotes, Is(previous, '\\'));
-    q.hashes = Is(v, '#');
-    q.pairs = _mm_or_si128(_mm_and_si128(Is(v, '*'), Is(previous, '/')),
-                           _mm_and_si128(Is(v, '/'), Is(previous, '*')));
-    q.zeroOrCr = _mm_or_si128(Is(v, 0), Is(v, '\r'));
-    const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
-    q.opens = _mm_or_si128(_mm_or_si128(Is(folded, '{'), Is(v, '(')), Is(v, '<'));
-    q.closes = _mm_or_si128(_mm_or_si128(Is(folded, '}'), Is(v, ')')), Is(v, '>'));
-    q.bit4 = _mm_slli_epi16(v, 3);
-    q.bit5 = _mm_slli_epi16(v, 2);
-    q.bit6 = _mm_slli_epi16(v, 1);
-    return q;
+inline __m128i Either(__m128i a, __m128i b) {
+    return _mm_or_si128(a, b);
 }
 
-#define BRACKO_BITS(field) Bits(q[0].field, q[1].field, q[2].field, q[3].field)
+inline __m128i Both(__m128i a, __m128i b) {
+    return _mm_and_si128(a, b);
+}
+
+// '[' and '{', and ']' and '}', differ only in bit 5.
+inline __m128i Opens(__m128i v) {
+    const __m128i folded = Either(v, _mm_set1_epi8(0x20));
+    return Either(Either(Is(folded, '{'), Is(v, '(')), Is(v, '<'));
+}
+
+inline __m128i Closes(__m128i v) {
+    const __m128i folded = Either(v, _mm_set1_epi8(0x20));
+    return Either(Either(Is(folded, '}'), Is(v, ')')), Is(v, '>'));
+}
+
+// A bracket's kind from the high half of its byte (5 square, 7 curly, 2 curved, 3 angle):
+// whether it is 2 or 3, and whether it is 7 or 3.
+inline __m128i CurvedOrAngle(__m128i v) {
+    return _mm_cmpeq_epi8(Both(v, _mm_set1_epi8(-32)), _mm_set1_epi8(0x20));
+}
+
+inline __m128i CurlyOrAngle(__m128i v) {
+    return _mm_cmpeq_epi8(Both(v, _mm_set1_epi8(-80)), _mm_set1_epi8(0x30));
+}
+
+inline __m128i ZeroOrCr(__m128i v) {
+    return Either(Is(v, 0), Is(v, '\r'));
+}
+
+inline __m128i Rare(__m128i v) {
+    return Either(Either(Is(v, '*'), Is(v, '/')), ZeroOrCr(v));
+}
+
+// The second byte of a "/*" or "*/".
+inline __m128i Pairs(__m128i v, __m128i previous) {
+    return Either(Both(Is(v, '*'), Is(previous, '/')), Both(Is(v, '/'), Is(previous, '*')));
+}
+
+#define BRACKO_BITS(f) Bits(f(v[0]), f(v[1]), f(v[2]), f(v[3]))
+#define BRACKO_BITS_BEFORE(f) \
+    Bits(f(v[0], before[0]), f(v[1], before[1]), f(v[2], before[2]), f(v[3], before[3]))
+
+inline __m128i LineFeeds(__m128i v) {
+    return Is(v, '\n');
+}
+
+inline __m128i Quotes(__m128i v) {
+    return Is(v, '"');
+}
+
+inline __m128i Hashes(__m128i v) {
+    return Is(v, '#');
+}
+
+inline __m128i Zeros(__m128i v) {
+    return Is(v, 0);
+}
+
+inline __m128i EscapedQuotes(__m128i v, __m128i previous) {
+    return Both(Is(v, '"'), Is(previous, '\\'));
+}
 
 struct Sse2 {
-    __m128i before = _mm_setzero_si128();
+    __m128i last = _mm_setzero_si128();  // the last 16 bytes of the block before
 
     static int Popcount(std::uint64_t x) {
         x = x - ((x >> 1) & 0x5555555555555555u);
@@ -58,44 +99,50 @@ struct Sse2 {
         return static_cast<int>((x * 0x0101010101010101u) >> 56);
     }
 
-    // 5B 5D square, 7B 7D curly, 28 29 curved, 3C 3E angle.
-    static Kinds KindsOf(const BlockMasks& m) {
-        const std::uint64_t bit4 = m.kindBits[0], bit5 = m.kindBits[1], bit6 = m.kindBits[2];
-        return {bit6 & ~bit5, bit6 & bit5, ~bit6 & ~bit4, ~bit6 & bit4};
-    }
-
     static std::uint64_t PrefixXor(std::uint64_t x) {
         for (int shift = 1; shift < 64; shift *= 2) x ^= x << shift;
         return x;
     }
 
+    static Kinds KindsOf(const BlockMasks& m) {
+        const std::uint64_t bit7 = m.kindBits[0], bit6 = m.kindBits[1];
+        return {~bit7 & ~bit6, ~bit7 & bit6, bit7 & ~bit6, bit7 & bit6};
+    }
+
+    // The rare classes are sorted out only when a block holds one.
     __attribute__((no_sanitize_address)) BlockMasks Classify(const unsigned char* block) {
         __m128i v[4];
         for (int i = 0; i < 4; ++i)
             v[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
-        Quarter q[4];
-        for (int i = 0; i < 4; ++i)
-            q[i] = ClassifyQuarter(v[i], Previous(v[i], i ? v[i - 1] : before));
-        before = v[3];
         BlockMasks m;
-        m.lineFeeds = BRACKO_BITS(lineFeeds);
-        m.quotes = BRACKO_BITS(quotes);
-        m.escapedQuotes = BRACKO_BITS(escapedQuotes);
-        m.hashes = BRACKO_BITS(hashes);
-        m.pairs = BRACKO_BITS(pairs);
-        m.zeroOrCr = BRACKO_BITS(zeroOrCr);
-        m.rare = m.pairs | m.zeroOrCr;
-        m.zeros = m.zeroOrCr ? Bits(Is(v[0], 0), Is(v[1], 0), Is(v[2], 0), Is(v[3], 0)) : 0;
-        m.opens = BRACKO_BITS(opens);
-        m.closes = BRACKO_BITS(closes);
-        m.kindBits[0] = BRACKO_BITS(bit4);
-        m.kindBits[1] = BRACKO_BITS(bit5);
-        m.kindBits[2] = BRACKO_BITS(bit6);
+        m.lineFeeds = BRACKO_BITS(LineFeeds);
+        m.quotes = BRACKO_BITS(Quotes);
+        m.hashes = BRACKO_BITS(Hashes);
+        m.rare = BRACKO_BITS(Rare);
+        m.opens = BRACKO_BITS(Opens);
+        m.closes = BRACKO_BITS(Closes);
+        m.kindBits[0] = BRACKO_BITS(CurvedOrAngle);
+        m.kindBits[1] = BRACKO_BITS(CurlyOrAngle);
+        m.kindBits[2] = 0;
+        m.escapedQuotes = m.pairs = m.zeroOrCr = m.zeros = 0;
+        if (m.quotes | m.rare) {
+            __m128i before[4];
+            for (int i = 0; i < 4; ++i) before[i] = Previous(v[i], i ? v[i - 1] : last);
+            if (m.quotes) m.escapedQuotes = BRACKO_BITS_BEFORE(EscapedQuotes);
+            if (m.rare) {
+                m.pairs = BRACKO_BITS_BEFORE(Pairs);
+                m.zeroOrCr = BRACKO_BITS(ZeroOrCr);
+                if (m.zeroOrCr) m.zeros = BRACKO_BITS(Zeros);
+                m.rare = m.pairs | m.zeroOrCr;
+            }
+        }
+        last = v[3];
         return m;
     }
 };
 
 #undef BRACKO_BITS
+#undef BRACKO_BITS_BEFORE
 
 }  // namespace
 
