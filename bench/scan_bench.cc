@@ -15,6 +15,7 @@
 namespace {
 
 constexpr std::size_t kCorpusSize = 64u << 20;
+constexpr std::size_t kCachedSize = 256u << 10;  // stays in the core's cache: no memory waits
 
 std::string ReadAll(const std::filesystem::path& path) {
     std::string text;
@@ -28,7 +29,7 @@ std::string ReadAll(const std::filesystem::path& path) {
 }
 
 // Every file under dir with the extension, zero bytes dropped so the scan sees it all.
-std::string Corpus(const char* dir, const char* extension) {
+std::string Corpus(const char* dir, const char* extension, std::size_t size) {
     std::string files;
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(dir, error);
@@ -40,16 +41,18 @@ std::string Corpus(const char* dir, const char* extension) {
         if (c == 0) c = ' ';
     if (files.empty()) return files;
     std::string corpus;
-    corpus.reserve(kCorpusSize + files.size());
-    while (corpus.size() < kCorpusSize) corpus += files;
-    corpus.resize(kCorpusSize);
+    corpus.reserve(size + files.size());
+    while (corpus.size() < size) corpus += files;
+    corpus.resize(size);
     return corpus;
 }
 
-void BM_ScanText(benchmark::State& state, const char* dir, const char* extension, ScanPath path) {
+void BM_ScanText(benchmark::State& state, const char* dir, const char* extension, ScanPath path,
+                 std::size_t size = kCorpusSize) {
     static std::map<std::string, std::string> corpora;
-    auto known = corpora.find(dir);
-    if (known == corpora.end()) known = corpora.emplace(dir, Corpus(dir, extension)).first;
+    const std::string key = std::string(dir) + " " + std::to_string(size);
+    auto known = corpora.find(key);
+    if (known == corpora.end()) known = corpora.emplace(key, Corpus(dir, extension, size)).first;
     const std::string& corpus = known->second;
     if (corpus.empty()) {
         state.SkipWithError("no input files: install the package that provides them");
@@ -97,5 +100,15 @@ BENCHMARK_CAPTURE(BM_ScanText, c_headers_sse2, CDir(), ".h", ScanPath::kSse2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScanText, c_headers_plain, CDir(), ".h", ScanPath::kPlain)
     ->Unit(benchmark::kMillisecond);
+
+// The same scans on 256 KiB, which the cache holds: what the scan costs without memory.
+BENCHMARK_CAPTURE(BM_ScanText, tcl_avx2_cached, TclDir(), ".tcl", ScanPath::kAvx2, kCachedSize)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScanText, tcl_sse2_cached, TclDir(), ".tcl", ScanPath::kSse2, kCachedSize)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScanText, c_headers_avx2_cached, CDir(), ".h", ScanPath::kAvx2, kCachedSize)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScanText, c_headers_sse2_cached, CDir(), ".h", ScanPath::kSse2, kCachedSize)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
