@@ -1,17 +1,21 @@
 // ScanText in memory over real text nobody here wrote: the Tcl library scripts and the C
-// headers installed on this machine, concatenated and repeated to a fixed size.
+// headers installed on this machine, concatenated and repeated to a fixed size. Each corpus is
+// scanned along every path (plain, SSE2, AVX2); pick some with --benchmark_filter=avx2 etc.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
+#include "parity/scan_paths.h"
 #include "parity/scanner.h"
 
 namespace {
 
 constexpr std::size_t kCorpusSize = 64u << 20;
+constexpr std::size_t kCachedSize = 256u << 10;  // stays in the core's cache: no memory waits
 
 std::string ReadAll(const std::filesystem::path& path) {
     std::string text;
@@ -25,7 +29,7 @@ std::string ReadAll(const std::filesystem::path& path) {
 }
 
 // Every file under dir with the extension, zero bytes dropped so the scan sees it all.
-std::string Corpus(const char* dir, const char* extension) {
+std::string Corpus(const char* dir, const char* extension, std::size_t size) {
     std::string files;
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(dir, error);
@@ -37,23 +41,31 @@ std::string Corpus(const char* dir, const char* extension) {
         if (c == 0) c = ' ';
     if (files.empty()) return files;
     std::string corpus;
-    corpus.reserve(kCorpusSize + files.size());
-    while (corpus.size() < kCorpusSize) corpus += files;
-    corpus.resize(kCorpusSize);
+    corpus.reserve(size + files.size());
+    while (corpus.size() < size) corpus += files;
+    corpus.resize(size);
     return corpus;
 }
 
-void BM_ScanText(benchmark::State& state, const char* dir, const char* extension) {
-    static std::string corpus;
-    corpus = Corpus(dir, extension);
+void BM_ScanText(benchmark::State& state, const char* dir, const char* extension, ScanPath path,
+                 std::size_t size = kCorpusSize) {
+    static std::map<std::string, std::string> corpora;
+    const std::string key = std::string(dir) + " " + std::to_string(size);
+    auto known = corpora.find(key);
+    if (known == corpora.end()) known = corpora.emplace(key, Corpus(dir, extension, size)).first;
+    const std::string& corpus = known->second;
     if (corpus.empty()) {
         state.SkipWithError("no input files: install the package that provides them");
+        return;
+    }
+    if (!ScanPathAvailable(path)) {
+        state.SkipWithError("this CPU cannot take the path");
         return;
     }
     ScanOptions options = {};
     ParityStats stats;
     for (auto _ : state) {
-        ScanText(corpus.c_str(), &options, &stats);
+        ScanTextOn(path, corpus.c_str(), &options, &stats);
         benchmark::DoNotOptimize(stats);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -66,11 +78,37 @@ const char* Env(const char* name, const char* fallback) {
     return value ? value : fallback;
 }
 
+const char* TclDir() {
+    return Env("BRACKO_BENCH_TCL", "/usr/share/tcltk/tcl8.6");
+}
+
+const char* CDir() {
+    return Env("BRACKO_BENCH_C", "/usr/include");
+}
+
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_ScanText, tcl, Env("BRACKO_BENCH_TCL", "/usr/share/tcltk/tcl8.6"), ".tcl")
+BENCHMARK_CAPTURE(BM_ScanText, tcl_avx2, TclDir(), ".tcl", ScanPath::kAvx2)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ScanText, c_headers, Env("BRACKO_BENCH_C", "/usr/include"), ".h")
+BENCHMARK_CAPTURE(BM_ScanText, tcl_sse2, TclDir(), ".tcl", ScanPath::kSse2)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScanText, tcl_plain, TclDir(), ".tcl", ScanPath::kPlain)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScanText, c_headers_avx2, CDir(), ".h", ScanPath::kAvx2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScanText, c_headers_sse2, CDir(), ".h", ScanPath::kSse2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScanText, c_headers_plain, CDir(), ".h", ScanPath::kPlain)
+    ->Unit(benchmark::kMillisecond);
+
+// The same scans on 256 KiB, which the cache holds: what the scan costs without memory.
+BENCHMARK_CAPTURE(BM_ScanText, tcl_avx2_cached, TclDir(), ".tcl", ScanPath::kAvx2, kCachedSize)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScanText, tcl_sse2_cached, TclDir(), ".tcl", ScanPath::kSse2, kCachedSize)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScanText, c_headers_avx2_cached, CDir(), ".h", ScanPath::kAvx2, kCachedSize)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ScanText, c_headers_sse2_cached, CDir(), ".h", ScanPath::kSse2, kCachedSize)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

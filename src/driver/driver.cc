@@ -53,11 +53,11 @@ int RunBracko(int argc, char** argv) {
         return kExitNotFound;
     }
 
-    char* text = nullptr;
-    if (LoadFile(fileName, &text, 0, "rb", 0) <= 0 || !text) return kExitNotLoaded;
+    LoadedText loaded;
+    if (LoadText(fileName, &loaded) <= 0 || !loaded.text) return kExitNotLoaded;
     ParityStats stats;
-    ScanText(text, &line.options, &stats);
-    std::free(text);
+    ScanText(loaded.text, &line.options, &stats);
+    ReleaseText(&loaded);
     PrintReport(&stats, fileName);
     return kExitSuccess;
 }

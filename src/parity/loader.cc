@@ -21,22 +21,38 @@ void ReplaceChar(char* string, char find, char replacement) {
         if (*string == find) *string = replacement;
 }
 
-int LoadFile(const char* path, char** buffer, int cap, const char* mode, int attempts) {
-    if (!path || !*path || !buffer) return 0;
+namespace {
 
-    // A path the system cannot take is refused whole: a cut one could name another file.
-    std::size_t pathLength = std::strlen(path);
-    char copy[8192];  // above every supported system's path limit
+constexpr std::size_t kPathCopySize = 8192;  // above every supported system's path limit
+
+// Copies the path with the system's separators. A path the system cannot take is refused
+// whole: a cut one could name another file.
+bool CopyPath(const char* path, char (&copy)[kPathCopySize]) {
+    if (!path || !*path) return false;
+    const std::size_t pathLength = std::strlen(path);
     if (pathLength + 1 > static_cast<std::size_t>(platform::PathLimit()) ||
         pathLength + 1 > sizeof copy)
-        return 0;
+        return false;
     std::memcpy(copy, path, pathLength + 1);
     ReplaceChar(copy, '/', platform::PathSeparator());
+    return true;
+}
 
+// The size to load: above 0 when there is something, else what the loader returns.
+std::int64_t SizeToLoad(const char* copy) {
     if (!FileExists(copy)) return 0;
-    std::int64_t fullSize = FileSizeOf(copy);
-    if (fullSize <= 0) return static_cast<int>(fullSize);
+    const std::int64_t fullSize = FileSizeOf(copy);
     if (fullSize > INT32_MAX) return -1;  // nothing to load, never its low 32 bits
+    return fullSize;
+}
+
+}  // namespace
+
+int LoadFile(const char* path, char** buffer, int cap, const char* mode, int attempts) {
+    char copy[kPathCopySize];
+    if (!buffer || !CopyPath(path, copy)) return 0;
+    const std::int64_t fullSize = SizeToLoad(copy);
+    if (fullSize <= 0) return static_cast<int>(fullSize);
     int size = static_cast<int>(fullSize);
     if (cap >= 1 && cap < size) size = cap;
 
@@ -77,4 +93,40 @@ int LoadFile(const char* path, char** buffer, int cap, const char* mode, int att
     }
     std::fclose(file);
     return result;
+}
+
+int LoadText(const char* path, LoadedText* loaded) {
+    if (!loaded) return 0;
+    *loaded = LoadedText{};
+    char copy[kPathCopySize];
+    if (!CopyPath(path, copy)) return 0;
+    const std::int64_t size = SizeToLoad(copy);
+    if (size <= 0) return static_cast<int>(size);
+
+    // Mapped, the file is neither copied nor held twice, and comes in as fast as it can.
+    platform::MappedFile file;
+    if (platform::MapFile(copy, &file)) {
+        if (file.size > INT32_MAX) {  // it grew meanwhile
+            platform::UnmapFile(&file);
+            return -1;
+        }
+        loaded->text = file.bytes;
+        loaded->size = static_cast<int>(file.size);
+        loaded->mapping = file;
+        return loaded->size;
+    }
+    char* block = nullptr;
+    const int read = LoadFile(path, &block, 0, "rb", 0);
+    if (read <= 0 || !block) return read;
+    loaded->text = block;
+    loaded->size = read;
+    loaded->block = block;
+    return read;
+}
+
+void ReleaseText(LoadedText* loaded) {
+    if (!loaded) return;
+    platform::UnmapFile(&loaded->mapping);
+    std::free(loaded->block);
+    *loaded = LoadedText{};
 }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 // 1 when the path (which may hold * and ?) names an entry, a directory included; else 0.
 std::int16_t FileExists(const char* path);
 
@@ -18,3 +20,19 @@ void ReplaceChar(char* string, char find, char replacement);
 // apart. Returns the bytes loaded, 0 or less when nothing was loaded: then a buffer allocated
 // here is released and *buffer set back to null.
 int LoadFile(const char* path, char** buffer, int cap, const char* mode, int attempts);
+
+// The whole text of a file for one scan, ended by a zero byte: mapped when the system can,
+// else read into a heap block as LoadFile does.
+struct LoadedText {
+    const char* text;
+    int size;
+    platform::MappedFile mapping;
+    char* block;
+};
+
+// Loads the file whole for reading only. Results as LoadFile's with no cap, mode "rb" and a
+// single open attempt: the bytes loaded, 0 or less when nothing was loaded (loaded->text null).
+int LoadText(const char* path, LoadedText* loaded);
+
+// Gives the memory back and clears the record.
+void ReleaseText(LoadedText* loaded);

@@ -108,6 +108,37 @@ TEST_F(LoadFileTest, CallersBufferIsNeverReleased) {
     EXPECT_EQ(std::string(mine, 3), "xyz");
 }
 
+TEST_F(LoadFileTest, LoadTextMapsOrReadsTheWholeFileAndGivesItBack) {
+    const std::string content("[a\r\n\0b]", 7);
+    const std::string path = Write("t.tcl", content);
+    for (bool mapFails : {false, true}) {
+        fake::state.mapFails = mapFails;
+        LoadedText loaded;
+        ASSERT_EQ(LoadText(path.c_str(), &loaded), 7) << mapFails;
+        EXPECT_EQ(std::string(loaded.text, 8), content + '\0');
+        EXPECT_EQ(fake::state.mappedFiles, mapFails ? 0 : 1);
+        ReleaseText(&loaded);
+        EXPECT_EQ(loaded.text, nullptr);
+        EXPECT_EQ(fake::state.mappedFiles, 0);
+    }
+}
+
+TEST_F(LoadFileTest, LoadTextFindsNothingWhereLoadFileDoes) {
+    std::string empty = Write("empty", "");
+    fake::state.entries["/huge/2GiB+1"] = 2147483649LL;
+    fake::state.entries["/listed/but/unopenable"] = 50;
+    std::string longer = Write("abc", "[") + "defgh";
+    fake::state.pathLimit = static_cast<int>(longer.size()) - 1;
+    for (const char* path : {"", empty.c_str(), dir_.c_str(), "/no/such/file", "/huge/2GiB+1",
+                             "/listed/but/unopenable", longer.c_str()}) {
+        LoadedText loaded;
+        EXPECT_LE(LoadText(path, &loaded), 0) << path;
+        EXPECT_EQ(loaded.text, nullptr) << path;
+        EXPECT_EQ(fake::state.mappedFiles, 0) << path;
+    }
+    EXPECT_EQ(LoadText(nullptr, nullptr), 0);
+}
+
 TEST(ReplaceCharTest, ReplacesEveryOccurrence) {
     char path[] = "a/b/c";
     ReplaceChar(path, '/', '\\');

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "parity/scan_paths.h"
 
 namespace {
 
@@ -128,12 +129,8 @@ void NewLine(ParityStats* s) {
 
 }  // namespace
 
-void ScanText(const char* text, const ScanOptions* options, ParityStats* stats) {
-    if (!stats) return;
-    *stats = ParityStats{};
-    stats->lineCount = 1;
-    if (!text) return;
-    const ScanOptions trace = options ? *options : ScanOptions{};
+// The plain path: skips to the next byte that matters in the current state and looks at it.
+void ScanPlain(const char* text, const ScanOptions& trace, ParityStats* stats) {
     ParityStats* s = stats;
 
     // The byte examined before the current one is always the one just before it in the text.
@@ -233,4 +230,51 @@ void ScanText(const char* text, const ScanOptions* options, ParityStats* stats) 
         }
         ++p;
     }
+}
+
+bool ScanPathAvailable(ScanPath path) {
+    switch (path) {
+        case ScanPath::kPlain:
+            return true;
+#if defined(BRACKO_VECTOR_SCAN)
+        case ScanPath::kSse2:
+            return true;
+        case ScanPath::kAvx2:
+            return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                   __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
+                   __builtin_cpu_supports("pclmul");
+#endif
+        default:
+            return false;
+    }
+}
+
+ScanPath FastestScanPath() {
+    if (ScanPathAvailable(ScanPath::kAvx2)) return ScanPath::kAvx2;
+    if (ScanPathAvailable(ScanPath::kSse2)) return ScanPath::kSse2;
+    return ScanPath::kPlain;
+}
+
+void ScanTextOn(ScanPath path, const char* text, const ScanOptions* options, ParityStats* stats) {
+    if (!stats) return;
+    *stats = ParityStats{};
+    stats->lineCount = 1;
+    if (!text) return;
+    const ScanOptions trace = options ? *options : ScanOptions{};
+    if (trace.traceCurly || trace.traceCurved || trace.traceSquare || !ScanPathAvailable(path))
+        path = ScanPath::kPlain;
+    switch (path) {
+#if defined(BRACKO_VECTOR_SCAN)
+        case ScanPath::kAvx2:
+            return ScanBlocksAvx2(text, stats);
+        case ScanPath::kSse2:
+            return ScanBlocksSse2(text, stats);
+#endif
+        default:
+            return ScanPlain(text, trace, stats);
+    }
+}
+
+void ScanText(const char* text, const ScanOptions* options, ParityStats* stats) {
+    ScanTextOn(FastestScanPath(), text, options, stats);
 }

@@ -1,9 +1,16 @@
 #include "parity/scanner.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "parity/scan_paths.h"
 
 #include "support/capture.h"
 #include "support/fake_platform.h"
@@ -203,6 +210,140 @@ TEST(ScanTextTest, TracesRootLevelRunsInColour) {
         }
         EXPECT_EQ(ColourRuns(text), c.output) << c.what;
     }
+}
+
+struct Field {
+    std::int32_t ParityStats::*field;
+    const char* name;
+};
+
+const std::vector<Field>& AllFields() {
+    static const std::vector<Field> fields = {
+        {FIELD(squareOpen)},
+        {FIELD(squareClose)},
+        {FIELD(squareDepth)},
+        {FIELD(lastSquareOpenLine)},
+        {FIELD(lastSquareCloseLine)},
+        {FIELD(squareBalancedLine)},
+        {FIELD(curlyOpen)},
+        {FIELD(curlyClose)},
+        {FIELD(curlyDepth)},
+        {FIELD(lastCurlyOpenLine)},
+        {FIELD(lastCurlyCloseLine)},
+        {FIELD(curlyBalancedLine)},
+        {FIELD(curvedOpen)},
+        {FIELD(curvedClose)},
+        {FIELD(curvedDepth)},
+        {FIELD(lastCurvedOpenLine)},
+        {FIELD(lastCurvedCloseLine)},
+        {FIELD(curvedBalancedLine)},
+        {FIELD(angleOpen)},
+        {FIELD(angleClose)},
+        {FIELD(angleBalance)},
+        {FIELD(quoteCount)},
+        {FIELD(crCount)},
+        {FIELD(lfCount)},
+        {FIELD(blockComments)},
+        {FIELD(hashComments)},
+        {FIELD(lineCount)},
+        {FIELD(squareRunStartLine)},
+        {FIELD(squareFirstSurplusLine)},
+        {FIELD(curlyRunStartLine)},
+        {FIELD(curlyFirstSurplusLine)},
+        {FIELD(curvedRunStartLine)},
+        {FIELD(curvedFirstSurplusLine)},
+    };
+    return fields;
+}
+
+std::vector<ScanPath> VectorPaths() {
+    std::vector<ScanPath> paths;
+    for (ScanPath path : {ScanPath::kSse2, ScanPath::kAvx2})
+        if (ScanPathAvailable(path)) paths.push_back(path);
+    return paths;
+}
+
+const char* PathName(ScanPath path) {
+    return path == ScanPath::kAvx2 ? "AVX2" : path == ScanPath::kSse2 ? "SSE2" : "plain";
+}
+
+std::string Shown(const std::string& text) {
+    std::string shown = "\"";
+    for (unsigned char c : text) {
+        if (c >= 32 && c < 127 && c != '\\' && c != '"') {
+            shown += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            shown += escaped;
+        }
+    }
+    return shown + "\"";
+}
+
+// Compares every field of the path's result with the plain scan's; false on the first text
+// that differs, after saying where.
+bool SameAsPlain(ScanPath path, const char* text, const std::string& original) {
+    ParityStats expected, actual;
+    ScanTextOn(ScanPath::kPlain, text, nullptr, &expected);
+    ScanTextOn(path, text, nullptr, &actual);
+    bool same = true;
+    for (const Field& f : AllFields())
+        if (expected.*f.field != actual.*f.field) {
+            ADD_FAILURE() << PathName(path) << ", " << f.name << ": " << actual.*f.field
+                          << ", plain scan " << expected.*f.field << ", text " << Shown(original);
+            same = false;
+        }
+    return same;
+}
+
+// Random texts made mostly of the bytes that matter, placed at every offset from a 64-byte
+// boundary so that each pair ("\r\n", "\\\"", "/*", "*/", "\"\"") also falls across blocks.
+TEST(ScanPathsTest, VectorPathsCountAsThePlainScan) {
+    // The first 17 pieces hold no '/' or '*'.
+    static const char kPieces[][3] = {"\"",   "\\",   "\r", "\n", "#",  "[",  "]",    "{",
+                                      "}",    "(",    ")",  "<",  ">",  "a",  " ",    "\r\n",
+                                      "\\\"", "\xe9", "/",  "*",  "/*", "*/", "\"\"", "\\\\"};
+    std::mt19937 random(20240305);
+    alignas(64) static char buffer[64 * 8];
+    for (ScanPath path : VectorPaths()) {
+        for (int round = 0; round < 12000; ++round) {
+            std::string text;
+            const std::size_t length = random() % (round % 10 == 0 ? 400 : 140);
+            // Every other text has no block comments, the common case.
+            const std::size_t pieces = round % 2 ? sizeof kPieces / sizeof kPieces[0] : 17;
+            while (text.size() < length) {
+                const char* piece = kPieces[random() % pieces];
+                text += piece;
+                if (random() % 300 == 0) text += '\0';  // the text ends there
+            }
+            const std::size_t offset = random() % 64;
+            // Around the text lie bytes that would count if the scan strayed into them.
+            for (std::size_t i = 0; i < sizeof buffer; ++i) buffer[i] = "/*\"#[\\\r\n"[i % 8];
+            std::memcpy(buffer + offset, text.c_str(), text.size() + 1);
+            if (!SameAsPlain(path, buffer + offset, text)) return;
+        }
+    }
+}
+
+// The blocks never reach past the page that holds the first or the last byte of the text.
+TEST(ScanPathsTest, VectorPathsStayWithinTheTextsPages) {
+    const long page = sysconf(_SC_PAGESIZE);
+    char* pages = static_cast<char*>(
+        mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(pages, page, PROT_NONE), 0);
+    ASSERT_EQ(mprotect(pages + 2 * page, page, PROT_NONE), 0);
+    char* first = pages + page;
+    const std::string text = "[{(\"a\"/* */ # x\r\n<>)}]";
+    for (ScanPath path : VectorPaths()) {
+        std::memcpy(first, text.c_str(), text.size() + 1);  // at the start of the page
+        EXPECT_TRUE(SameAsPlain(path, first, text));
+        char* end = first + page - text.size() - 1;  // its zero byte ends the page
+        std::memcpy(end, text.c_str(), text.size() + 1);
+        EXPECT_TRUE(SameAsPlain(path, end, text));
+    }
+    munmap(pages, 3 * page);
 }
 
 }  // namespace

@@ -112,4 +112,20 @@ bool KeyHit();
 // The next value, waiting for a key when none is there; -1 when the keyboard is not open.
 int ReadKey();
 
+// A whole file seen in memory, read-only and private, with zero bytes after its last byte up
+// to the end of its last page, and a whole page of them when its size is a multiple of the
+// page size: the text always ends with a zero byte.
+struct MappedFile {
+    const char* bytes;
+    std::int64_t size;    // the file's size when it was mapped
+    std::int64_t length;  // the bytes mapped, the zeros after the file included
+};
+
+// Maps the regular file at path. False, with nothing mapped, when it is no regular file, is
+// empty, or cannot be opened or mapped.
+bool MapFile(const char* path, MappedFile* file);
+
+// Unmaps a file that MapFile mapped and clears the record; a cleared record is left alone.
+void UnmapFile(MappedFile* file);
+
 }  // namespace platform

@@ -191,4 +191,32 @@ int ReadKey() {
     return value;
 }
 
+bool MapFile(const char* path, MappedFile* file) {
+    *file = MappedFile{};
+    struct stat st;
+    if (state.mapFails || !path || stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+        return false;
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    char* bytes = static_cast<char*>(std::calloc(static_cast<std::size_t>(st.st_size) + 1, 1));
+    const std::size_t read = std::fread(bytes, 1, static_cast<std::size_t>(st.st_size), f);
+    std::fclose(f);
+    if (read != static_cast<std::size_t>(st.st_size)) {
+        std::free(bytes);
+        return false;
+    }
+    file->bytes = bytes;
+    file->size = st.st_size;
+    file->length = st.st_size + 1;
+    ++state.mappedFiles;
+    return true;
+}
+
+void UnmapFile(MappedFile* file) {
+    if (!file || !file->bytes) return;
+    std::free(const_cast<char*>(file->bytes));
+    *file = MappedFile{};
+    --state.mappedFiles;
+}
+
 }  // namespace platform

@@ -102,6 +102,10 @@ struct State {
     std::deque<std::vector<int>> keyPresses;
     std::deque<int> typed;
     bool ranOutOfKeys = false;
+
+    // MapFile reads the real file into a zero-ended heap block; mapFails refuses every file.
+    bool mapFails = false;
+    int mappedFiles = 0;  // mapped and not yet unmapped
 };
 
 extern State state;

@@ -73,4 +73,29 @@ TEST_F(FindEntryTest, FindsPathsLongerThanTheSystemLimit) {
     ASSERT_EQ(chdir("/"), 0);
 }
 
+TEST_F(FindEntryTest, MapsRegularFilesWithAZeroAfterThem) {
+    const long page = sysconf(_SC_PAGESIZE);
+    // A file that fills its last page has no slack after it: the zero must still be there.
+    for (std::size_t size :
+         {std::size_t{1}, static_cast<std::size_t>(page), static_cast<std::size_t>(2 * page + 7)}) {
+        std::string content(size, 'x');
+        content.back() = ']';
+        Write("mapped", content);
+        platform::MappedFile file;
+        ASSERT_TRUE(platform::MapFile((dir_ + "/mapped").c_str(), &file)) << size;
+        EXPECT_EQ(file.size, static_cast<std::int64_t>(size));
+        EXPECT_EQ(std::string(file.bytes, size), content);
+        EXPECT_EQ(file.bytes[size], 0) << size;
+        platform::UnmapFile(&file);
+        EXPECT_EQ(file.bytes, nullptr);
+        platform::UnmapFile(&file);  // a cleared record is left alone
+    }
+    Write("empty", "");
+    for (const char* name : {"/empty", "/sub", "/pipe", "/missing", "/*.tcl"}) {
+        platform::MappedFile file;
+        EXPECT_FALSE(platform::MapFile((dir_ + name).c_str(), &file)) << name;
+        EXPECT_EQ(file.bytes, nullptr) << name;
+    }
+}
+
 }  // namespace

@@ -35,3 +35,18 @@ void SleepMilliseconds(unsigned milliseconds) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+// A read-only view cannot reach past the file's end, where the scan needs a zero byte, so
+// the Windows build reads the file whole instead (the loader's fallback).
+bool MapFile(const char*, MappedFile* file) {
+    *file = MappedFile{};
+    return false;
+}
+
+void UnmapFile(MappedFile* file) {
+    if (file) *file = MappedFile{};
+}
+
+}  // namespace platform
