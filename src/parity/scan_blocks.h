@@ -251,10 +251,8 @@ void ScanBlocks(const char* text, ParityStats* stats) {
 
     string:
         for (;;) {
-            std::uint64_t next = stops & From(pos);
             // Only a quote whose byte before is no backslash closes the string.
-            while (next && (block[LowestBit(next)] != '"' || block[LowestBit(next) - 1] == '\\'))
-                next &= next - 1;
+            const std::uint64_t next = quotes & ~escapedQuotes & From(pos);
             if (!next) {
                 inString |= From(pos);
                 state = kString;
@@ -270,7 +268,7 @@ void ScanBlocks(const char* text, ParityStats* stats) {
 
     blockComment:
         for (;;) {
-            const std::uint64_t next = stops & From(pos);
+            const std::uint64_t next = (quotes | pairs) & From(pos);  // a '#' means nothing here
             if (!next) {
                 state = kBlockComment;
                 goto done;
