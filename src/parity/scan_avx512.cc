@@ -23,9 +23,9 @@ struct Lookup {
 };
 
 inline __m512i Table(Lookup lane) {
-    alignas(64) char bytes[64];
+    char bytes[64];
     for (int i = 0; i < 64; ++i) bytes[i] = lane.bytes[i % 16];
-    return _mm512_load_si512(bytes);
+    return _mm512_loadu_si512(bytes);
 }
 
 // The same classes as the AVX2 path looks up by the low and the high half of each byte; see
