@@ -1,6 +1,7 @@
 // ScanText in memory over real text nobody here wrote: the Tcl library scripts and the C
 // headers installed on this machine, concatenated and repeated to a fixed size. Each corpus is
-// scanned along every path (plain, SSE2, AVX2); pick some with --benchmark_filter=avx2 etc.
+// scanned along every path (plain, SSE2, AVX2, AVX-512); pick some with
+// --benchmark_filter=avx2 etc.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -88,11 +89,15 @@ const char* CDir() {
 
 }  // namespace
 
+BENCHMARK_CAPTURE(BM_ScanText, tcl_avx512, TclDir(), ".tcl", ScanPath::kAvx512)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScanText, tcl_avx2, TclDir(), ".tcl", ScanPath::kAvx2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScanText, tcl_sse2, TclDir(), ".tcl", ScanPath::kSse2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScanText, tcl_plain, TclDir(), ".tcl", ScanPath::kPlain)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScanText, c_headers_avx512, CDir(), ".h", ScanPath::kAvx512)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScanText, c_headers_avx2, CDir(), ".h", ScanPath::kAvx2)
     ->Unit(benchmark::kMillisecond);
@@ -102,6 +107,8 @@ BENCHMARK_CAPTURE(BM_ScanText, c_headers_plain, CDir(), ".h", ScanPath::kPlain)
     ->Unit(benchmark::kMillisecond);
 
 // The same scans on 256 KiB, which the cache holds: what the scan costs without memory.
+BENCHMARK_CAPTURE(BM_ScanText, tcl_avx512_cached, TclDir(), ".tcl", ScanPath::kAvx512, kCachedSize)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ScanText, tcl_avx2_cached, TclDir(), ".tcl", ScanPath::kAvx2, kCachedSize)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ScanText, tcl_sse2_cached, TclDir(), ".tcl", ScanPath::kSse2, kCachedSize)

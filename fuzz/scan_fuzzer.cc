@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ParityStats plain;
     ScanTextOn(ScanPath::kPlain, text.c_str(), &options, &plain);
     const ScanOptions quiet = {};
-    for (ScanPath path : {ScanPath::kPlain, ScanPath::kSse2, ScanPath::kAvx2}) {
+    for (ScanPath path : {ScanPath::kPlain, ScanPath::kSse2, ScanPath::kAvx2, ScanPath::kAvx512}) {
         if (!ScanPathAvailable(path)) continue;
         ParityStats other;
         ScanTextOn(path, text.c_str(), &quiet, &other);

@@ -169,6 +169,19 @@ void ScanBlocks(const char* text, ParityStats* stats) {
         std::uint64_t code = 0;      // bytes met in the normal state, past the stops
         std::uint64_t inString = 0;  // bytes inside quoted strings: their CRs are not counted
 
+        // A block with nothing that could change the state, in whatever state: most of them.
+        if (pos == 0 && !pairs) {
+            if (state == kCode && !(quotes | hashes)) {
+                code = valid;
+                goto done;
+            }
+            if (state == kBlockComment && !quotes) goto done;
+            if (state == kString && !(quotes & ~escapedQuotes)) {
+                inString = ~std::uint64_t{0};
+                goto done;
+            }
+        }
+
         // Without block comments, and without a quote right after an escaped one, a quote
         // outside comments always opens or closes a string, and a '#' outside strings always
         // starts or lies in a comment that ends before the next line end. Which quotes and
@@ -251,10 +264,8 @@ void ScanBlocks(const char* text, ParityStats* stats) {
 
     string:
         for (;;) {
-            std::uint64_t next = stops & From(pos);
             // Only a quote whose byte before is no backslash closes the string.
-            while (next && (block[LowestBit(next)] != '"' || block[LowestBit(next) - 1] == '\\'))
-                next &= next - 1;
+            const std::uint64_t next = quotes & ~escapedQuotes & From(pos);
             if (!next) {
                 inString |= From(pos);
                 state = kString;
@@ -270,7 +281,7 @@ void ScanBlocks(const char* text, ParityStats* stats) {
 
     blockComment:
         for (;;) {
-            const std::uint64_t next = stops & From(pos);
+            const std::uint64_t next = (quotes | pairs) & From(pos);  // a '#' means nothing here
             if (!next) {
                 state = kBlockComment;
                 goto done;

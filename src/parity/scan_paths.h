@@ -5,9 +5,10 @@
 #include "parity/scanner.h"
 
 enum class ScanPath {
-    kPlain,  // byte by byte between the bytes that matter; any CPU
-    kSse2,   // 64-byte blocks in 16-byte vectors; every x86-64
-    kAvx2,   // 64-byte blocks in 32-byte vectors
+    kPlain,   // byte by byte between the bytes that matter; any CPU
+    kSse2,    // 64-byte blocks in 16-byte vectors; every x86-64
+    kAvx2,    // 64-byte blocks in 32-byte vectors
+    kAvx512,  // 64-byte blocks in one vector each
 };
 
 // Whether this build and this CPU can take the path.
@@ -24,3 +25,4 @@ void ScanTextOn(ScanPath path, const char* text, const ScanOptions* options, Par
 void ScanPlain(const char* text, const ScanOptions& trace, ParityStats* stats);
 void ScanBlocksSse2(const char* text, ParityStats* stats);
 void ScanBlocksAvx2(const char* text, ParityStats* stats);
+void ScanBlocksAvx512(const char* text, ParityStats* stats);

@@ -243,6 +243,10 @@ bool ScanPathAvailable(ScanPath path) {
             return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
                    __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
                    __builtin_cpu_supports("pclmul");
+        case ScanPath::kAvx512:
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                   __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+                   __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("pclmul");
 #endif
         default:
             return false;
@@ -250,6 +254,7 @@ bool ScanPathAvailable(ScanPath path) {
 }
 
 ScanPath FastestScanPath() {
+    if (ScanPathAvailable(ScanPath::kAvx512)) return ScanPath::kAvx512;
     if (ScanPathAvailable(ScanPath::kAvx2)) return ScanPath::kAvx2;
     if (ScanPathAvailable(ScanPath::kSse2)) return ScanPath::kSse2;
     return ScanPath::kPlain;
@@ -265,6 +270,8 @@ void ScanTextOn(ScanPath path, const char* text, const ScanOptions* options, Par
         path = ScanPath::kPlain;
     switch (path) {
 #if defined(BRACKO_VECTOR_SCAN)
+        case ScanPath::kAvx512:
+            return ScanBlocksAvx512(text, stats);
         case ScanPath::kAvx2:
             return ScanBlocksAvx2(text, stats);
         case ScanPath::kSse2:

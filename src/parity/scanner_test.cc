@@ -258,13 +258,16 @@ const std::vector<Field>& AllFields() {
 
 std::vector<ScanPath> VectorPaths() {
     std::vector<ScanPath> paths;
-    for (ScanPath path : {ScanPath::kSse2, ScanPath::kAvx2})
+    for (ScanPath path : {ScanPath::kSse2, ScanPath::kAvx2, ScanPath::kAvx512})
         if (ScanPathAvailable(path)) paths.push_back(path);
     return paths;
 }
 
 const char* PathName(ScanPath path) {
-    return path == ScanPath::kAvx2 ? "AVX2" : path == ScanPath::kSse2 ? "SSE2" : "plain";
+    return path == ScanPath::kAvx512 ? "AVX-512"
+           : path == ScanPath::kAvx2 ? "AVX2"
+           : path == ScanPath::kSse2 ? "SSE2"
+                                     : "plain";
 }
 
 std::string Shown(const std::string& text) {
