@@ -2,6 +2,7 @@
 // PCLMUL.
 #include <immintrin.h>
 
+#include "parity/scan_bit_ops.h"
 #include "parity/scan_blocks.h"
 #include "parity/scan_paths.h"
 
@@ -82,21 +83,8 @@ inline __m256i Any(__m256i classes, char which) {
                            _mm256_set1_epi8(0x7f));
 }
 
-struct Avx2 {
+struct Avx2 : WideBitOps {
     __m256i before = _mm256_setzero_si256();
-
-    static int Popcount(std::uint64_t bits) { return __builtin_popcountll(bits); }
-
-    static std::uint64_t PrefixXor(std::uint64_t bits) {
-        const __m128i product = _mm_clmulepi64_si128(
-            _mm_cvtsi64_si128(static_cast<long long>(bits)), _mm_set1_epi8(-1), 0);
-        return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
-    }
-
-    static Kinds KindsOf(const BlockMasks& m) {
-        const std::uint64_t bit7 = m.kindBits[0], bit6 = m.kindBits[1];
-        return {~bit7 & ~bit6, ~bit7 & bit6, bit7 & ~bit6, bit7 & bit6};
-    }
 
     // Each mask is made and taken out of the vectors at once, which keeps few of them live.
     // Most come from two table lookups by the low and the high half of each byte, which keep

@@ -2,6 +2,7 @@
 // AVX-512BW, BMI, POPCNT and PCLMUL. Each class comes out as the block's 64-bit mask at once.
 #include <immintrin.h>
 
+#include "parity/scan_bit_ops.h"
 #include "parity/scan_blocks.h"
 #include "parity/scan_paths.h"
 
@@ -34,7 +35,7 @@ inline __m512i Table(Lookup lane) {
 constexpr char kLineFeed = -128, kQuote = 0x40, kHash = 0x20;
 constexpr char kOpens = 0x15, kCloses = 0x2a;
 
-struct Avx512 {
+struct Avx512 : WideBitOps {
     // Made once per scan: the compiler builds them byte by byte.
     __m512i textByLow =
         Table({{0x01, 0, 0x40, 0x20, 0, 0, 0, 0, 0, 0, -128 | 0x02, 0, 0, 0x01, 0, 0x02}});
@@ -45,19 +46,6 @@ struct Avx512 {
     std::uint64_t backslashBefore = 0;  // bit 0: the byte before the block is a backslash
     std::uint64_t slashBefore = 0;
     std::uint64_t starBefore = 0;
-
-    static int Popcount(std::uint64_t bits) { return __builtin_popcountll(bits); }
-
-    static std::uint64_t PrefixXor(std::uint64_t bits) {
-        const __m128i product = _mm_clmulepi64_si128(
-            _mm_cvtsi64_si128(static_cast<long long>(bits)), _mm_set1_epi8(-1), 0);
-        return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
-    }
-
-    static Kinds KindsOf(const BlockMasks& m) {
-        const std::uint64_t bit7 = m.kindBits[0], bit6 = m.kindBits[1];
-        return {~bit7 & ~bit6, ~bit7 & bit6, bit7 & ~bit6, bit7 & bit6};
-    }
 
     // The pairs of bytes come from the masks of single bytes, each moved up one place with the
     // last bit of the block before coming in at the bottom.
