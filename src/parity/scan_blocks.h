@@ -32,11 +32,18 @@ struct Kinds {
     std::uint64_t squares, curlies, curveds, angles;
 };
 
+// The line of the highest of bits in a block that starts on firstLine and has the feeds:
+// counted only when asked for, since most marks are overwritten before. No bits: line 0.
+struct LineMark {
+    std::uint64_t feeds, bits;
+    std::int32_t firstLine;
+};
+
 // What one bracket kind has gathered so far.
 struct KindTally {
     std::int32_t open, close, depth;
-    std::int32_t lastOpenLine, lastCloseLine, balancedLine;
-    std::int32_t runStartLine, firstSurplusLine;
+    LineMark lastOpen, lastClose;
+    std::int32_t balancedLine, runStartLine, firstSurplusLine;
 };
 
 constexpr int kPrefetchAhead = 4096;
@@ -58,10 +65,24 @@ inline std::uint64_t Below(int pos) {
     return (std::uint64_t{1} << pos) - 1;
 }
 
-// Chosen without a branch: whether a block holds a bracket of a kind is anyone's guess.
-inline std::int32_t Pick(bool condition, std::int32_t yes, std::int32_t no) {
-    const std::int32_t all = -static_cast<std::int32_t>(condition);
-    return (yes & all) | (no & ~all);
+// Moved without a branch: whether a block holds a bracket of a kind is anyone's guess.
+inline void Mark(LineMark* mark, std::uint64_t bits, std::uint64_t feeds, std::int32_t firstLine) {
+    const std::uint64_t keep = (bits != 0) - std::uint64_t{1};  // all ones for no bits
+    mark->bits = bits | (mark->bits & keep);
+    mark->feeds = (feeds & ~keep) | (mark->feeds & keep);
+    mark->firstLine =
+        static_cast<std::int32_t>((static_cast<std::uint32_t>(firstLine) & ~keep) |
+                                  (static_cast<std::uint32_t>(mark->firstLine) & keep));
+}
+
+inline LineMark AtLine(std::int32_t line) {
+    return {0, line ? std::uint64_t{1} : 0, line};
+}
+
+template <class Isa>
+inline std::int32_t LineOf(const LineMark& mark) {
+    if (!mark.bits) return 0;
+    return mark.firstLine + Isa::Popcount(mark.feeds & Below(HighestBit(mark.bits)));
 }
 
 // The brackets of one kind in a block, in order. firstLine is the line the block starts on.
@@ -75,12 +96,8 @@ inline void AddBrackets(KindTally* k, std::uint64_t opens, std::uint64_t closes,
     k->close += closed;
     if (k->depth > closed) {
         // The depth stays above 0 throughout the block: only the latest of each side counts.
-        const std::int32_t openLine =
-            firstLine + Isa::Popcount(lineFeeds & Below(HighestBit(opens | 1)));
-        const std::int32_t closeLine =
-            firstLine + Isa::Popcount(lineFeeds & Below(HighestBit(closes | 1)));
-        k->lastOpenLine = Pick(opens != 0, openLine, k->lastOpenLine);
-        k->lastCloseLine = Pick(closes != 0, closeLine, k->lastCloseLine);
+        Mark(&k->lastOpen, opens, lineFeeds, firstLine);
+        Mark(&k->lastClose, closes, lineFeeds, firstLine);
         k->depth += opened - closed;
         return;
     }
@@ -91,19 +108,20 @@ inline void AddBrackets(KindTally* k, std::uint64_t opens, std::uint64_t closes,
         if (opens >> at & 1) {
             if (k->depth == 0) k->runStartLine = line;
             ++k->depth;
-            k->lastOpenLine = line;
+            k->lastOpen = AtLine(line);
         } else {
             --k->depth;
-            k->lastCloseLine = line;
+            k->lastClose = AtLine(line);
             if (k->depth == -1 && k->firstSurplusLine == 0) k->firstSurplusLine = line;
             if (k->depth == 0) {
-                k->lastOpenLine = 0;
+                k->lastOpen = AtLine(0);
                 k->balancedLine = line;
             }
         }
     }
 }
 
+template <class Isa>
 inline void Store(const KindTally& k, std::int32_t* open, std::int32_t* close, std::int32_t* depth,
                   std::int32_t* lastOpenLine, std::int32_t* lastCloseLine,
                   std::int32_t* balancedLine, std::int32_t* runStartLine,
@@ -111,8 +129,8 @@ inline void Store(const KindTally& k, std::int32_t* open, std::int32_t* close, s
     *open = k.open;
     *close = k.close;
     *depth = k.depth;
-    *lastOpenLine = k.lastOpenLine;
-    *lastCloseLine = k.lastCloseLine;
+    *lastOpenLine = LineOf<Isa>(k.lastOpen);
+    *lastCloseLine = LineOf<Isa>(k.lastClose);
     *balancedLine = k.balancedLine;
     *runStartLine = k.runStartLine;
     *firstSurplusLine = k.firstSurplusLine;
@@ -204,7 +222,7 @@ void ScanBlocks(const char* text, ParityStats* stats) {
                 toggles = next;
             }
             code = ~strings & ~comments & valid;
-            quoteCount += Isa::Popcount(toggles) + Isa::Popcount(escapedQuotes & code);
+            quoteCount += Isa::Popcount(toggles | (escapedQuotes & code));
             hashComments += Isa::Popcount(starts & ~(comments << 1 | hashBefore));
             inString = strings;
             state = comments >> 63 ? kHashComment : strings >> 63 ? kString : kCode;
@@ -341,15 +359,15 @@ void ScanBlocks(const char* text, ParityStats* stats) {
     }
 
     ParityStats* s = stats;
-    Store(square, &s->squareOpen, &s->squareClose, &s->squareDepth, &s->lastSquareOpenLine,
-          &s->lastSquareCloseLine, &s->squareBalancedLine, &s->squareRunStartLine,
-          &s->squareFirstSurplusLine);
-    Store(curly, &s->curlyOpen, &s->curlyClose, &s->curlyDepth, &s->lastCurlyOpenLine,
-          &s->lastCurlyCloseLine, &s->curlyBalancedLine, &s->curlyRunStartLine,
-          &s->curlyFirstSurplusLine);
-    Store(curved, &s->curvedOpen, &s->curvedClose, &s->curvedDepth, &s->lastCurvedOpenLine,
-          &s->lastCurvedCloseLine, &s->curvedBalancedLine, &s->curvedRunStartLine,
-          &s->curvedFirstSurplusLine);
+    Store<Isa>(square, &s->squareOpen, &s->squareClose, &s->squareDepth, &s->lastSquareOpenLine,
+               &s->lastSquareCloseLine, &s->squareBalancedLine, &s->squareRunStartLine,
+               &s->squareFirstSurplusLine);
+    Store<Isa>(curly, &s->curlyOpen, &s->curlyClose, &s->curlyDepth, &s->lastCurlyOpenLine,
+               &s->lastCurlyCloseLine, &s->curlyBalancedLine, &s->curlyRunStartLine,
+               &s->curlyFirstSurplusLine);
+    Store<Isa>(curved, &s->curvedOpen, &s->curvedClose, &s->curvedDepth, &s->lastCurvedOpenLine,
+               &s->lastCurvedCloseLine, &s->curvedBalancedLine, &s->curvedRunStartLine,
+               &s->curvedFirstSurplusLine);
     s->angleOpen = angleOpen;
     s->angleClose = angleClose;
     s->angleBalance = angleOpen - angleClose;
