@@ -67,12 +67,10 @@ inline std::uint64_t Below(int pos) {
 
 // Moved without a branch: whether a block holds a bracket of a kind is anyone's guess.
 inline void Mark(LineMark* mark, std::uint64_t bits, std::uint64_t feeds, std::int32_t firstLine) {
-    const std::uint64_t keep = (bits != 0) - std::uint64_t{1};  // all ones for no bits
-    mark->bits = bits | (mark->bits & keep);
-    mark->feeds = (feeds & ~keep) | (mark->feeds & keep);
-    mark->firstLine =
-        static_cast<std::int32_t>((static_cast<std::uint32_t>(firstLine) & ~keep) |
-                                  (static_cast<std::uint32_t>(mark->firstLine) & keep));
+    const bool hit = __builtin_expect_with_probability(bits != 0, 1, 0.5);
+    mark->bits = hit ? bits : mark->bits;
+    mark->feeds = hit ? feeds : mark->feeds;
+    mark->firstLine = hit ? firstLine : mark->firstLine;
 }
 
 inline LineMark AtLine(std::int32_t line) {
