@@ -1,15 +1,14 @@
 // ScanText in memory over real text nobody here wrote: the Tcl library scripts and the C
-// headers installed on this machine, concatenated and repeated to a fixed size. Each corpus is
-// scanned along every path (plain, SSE2, AVX2, AVX-512); pick some with
+// headers installed on this machine, concatenated and repeated to a fixed size (corpus.h).
+// Each corpus is scanned along every path (plain, SSE2, AVX2, AVX-512); pick some with
 // --benchmark_filter=avx2 etc.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 
+#include "corpus.h"
 #include "parity/scan_paths.h"
 #include "parity/scanner.h"
 
@@ -17,36 +16,6 @@ namespace {
 
 constexpr std::size_t kCorpusSize = 64u << 20;
 constexpr std::size_t kCachedSize = 256u << 10;  // stays in the core's cache: no memory waits
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::string text;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char chunk[65536];
-        std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-        std::fclose(f);
-    }
-    return text;
-}
-
-// Every file under dir with the extension, zero bytes dropped so the scan sees it all.
-std::string Corpus(const char* dir, const char* extension, std::size_t size) {
-    std::string files;
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_regular_file() && it->path().extension() == extension)
-            files += ReadAll(it->path());
-    }
-    for (char& c : files)
-        if (c == 0) c = ' ';
-    if (files.empty()) return files;
-    std::string corpus;
-    corpus.reserve(size + files.size());
-    while (corpus.size() < size) corpus += files;
-    corpus.resize(size);
-    return corpus;
-}
 
 void BM_ScanText(benchmark::State& state, const char* dir, const char* extension, ScanPath path,
                  std::size_t size = kCorpusSize) {
