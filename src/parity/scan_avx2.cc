@@ -104,6 +104,7 @@ struct Avx2 : WideBitOps {
         m.kindBits[1] = Bits(_mm256_slli_epi16(a.brackets, 1), _mm256_slli_epi16(b.brackets, 1));
         m.kindBits[2] = 0;
         m.escapedQuotes = m.pairs = m.zeroOrCr = m.zeros = 0;
+        m.lineFeedCount = 0;  // counted from the mask
         if (m.quotes | m.rare) {
             const __m256i lowBefore = Previous(low, before);
             const __m256i highBefore = Previous(high, low);

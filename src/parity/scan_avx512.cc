@@ -70,6 +70,7 @@ struct Avx512 : WideBitOps {
         m.escapedQuotes = m.quotes & (backslashes << 1 | backslashBefore);
         m.pairs = (stars & (slashes << 1 | slashBefore)) | (slashes & (stars << 1 | starBefore));
         m.zeros = _mm512_testn_epi8_mask(v, v);
+        m.lineFeedCount = 0;  // counted from the mask
         m.zeroOrCr = m.zeros | Is(v, '\r');
         m.rare = m.pairs | m.zeroOrCr;
         backslashBefore = backslashes >> 63;

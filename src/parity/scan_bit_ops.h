@@ -13,6 +13,15 @@ namespace {
 struct WideBitOps {
     static int Popcount(std::uint64_t bits) { return __builtin_popcountll(bits); }
 
+    static int LineFeedCount(const BlockMasks&, std::uint64_t lineFeeds) {
+        return Popcount(lineFeeds);
+    }
+
+    static void Popcounts(std::uint64_t a, std::uint64_t b, int* inA, int* inB) {
+        *inA = Popcount(a);
+        *inB = Popcount(b);
+    }
+
     // Bit i: the parity of the set bits at 0..i, as a carry-less multiply by all ones gives it.
     static std::uint64_t PrefixXor(std::uint64_t bits) {
         const __m128i product = _mm_clmulepi64_si128(

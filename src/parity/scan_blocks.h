@@ -15,6 +15,7 @@ namespace {
 // Bit i stands for byte i of the block.
 struct BlockMasks {
     std::uint64_t lineFeeds;
+    int lineFeedCount;  // of lineFeeds, where the instruction set counts it apart
     std::uint64_t quotes;
     std::uint64_t escapedQuotes;  // quotes right after a backslash; filled only with quotes
     std::uint64_t hashes;
@@ -42,8 +43,7 @@ struct LineMark {
 // What one bracket kind has gathered so far.
 struct KindTally {
     std::int32_t open, close, depth;
-    LineMark lastOpen, lastClose;
-    std::int32_t balancedLine, runStartLine, firstSurplusLine;
+    LineMark lastOpen, lastClose, balanced, runStart, firstSurplus;
 };
 
 constexpr int kPrefetchAhead = 4096;
@@ -73,10 +73,6 @@ inline void Mark(LineMark* mark, std::uint64_t bits, std::uint64_t feeds, std::i
     mark->firstLine = hit ? firstLine : mark->firstLine;
 }
 
-inline LineMark AtLine(std::int32_t line) {
-    return {0, line ? std::uint64_t{1} : 0, line};
-}
-
 template <class Isa>
 inline std::int32_t LineOf(const LineMark& mark) {
     if (!mark.bits) return 0;
@@ -88,8 +84,8 @@ template <class Isa>
 inline void AddBrackets(KindTally* k, std::uint64_t opens, std::uint64_t closes,
                         std::uint64_t lineFeeds, std::int32_t firstLine) {
     if (!(opens | closes)) return;  // the most common answer, and cheaper than any count
-    const int opened = Isa::Popcount(opens);
-    const int closed = Isa::Popcount(closes);
+    int opened, closed;
+    Isa::Popcounts(opens, closes, &opened, &closed);
     k->open += opened;
     k->close += closed;
     if (k->depth > closed) {
@@ -101,19 +97,19 @@ inline void AddBrackets(KindTally* k, std::uint64_t opens, std::uint64_t closes,
     }
     const std::uint64_t events = opens | closes;
     for (std::uint64_t rest = events; rest; rest &= rest - 1) {
-        const int at = LowestBit(rest);
-        const std::int32_t line = firstLine + Isa::Popcount(lineFeeds & Below(at));
-        if (opens >> at & 1) {
-            if (k->depth == 0) k->runStartLine = line;
+        const std::uint64_t bit = rest & (0 - rest);
+        const LineMark here = {lineFeeds, bit, firstLine};
+        if (opens & bit) {
+            if (k->depth == 0) k->runStart = here;
             ++k->depth;
-            k->lastOpen = AtLine(line);
+            k->lastOpen = here;
         } else {
             --k->depth;
-            k->lastClose = AtLine(line);
-            if (k->depth == -1 && k->firstSurplusLine == 0) k->firstSurplusLine = line;
+            k->lastClose = here;
+            if (k->depth == -1 && !k->firstSurplus.bits) k->firstSurplus = here;
             if (k->depth == 0) {
-                k->lastOpen = AtLine(0);
-                k->balancedLine = line;
+                k->lastOpen = LineMark{};
+                k->balanced = here;
             }
         }
     }
@@ -129,9 +125,9 @@ inline void Store(const KindTally& k, std::int32_t* open, std::int32_t* close, s
     *depth = k.depth;
     *lastOpenLine = LineOf<Isa>(k.lastOpen);
     *lastCloseLine = LineOf<Isa>(k.lastClose);
-    *balancedLine = k.balancedLine;
-    *runStartLine = k.runStartLine;
-    *firstSurplusLine = k.firstSurplusLine;
+    *balancedLine = LineOf<Isa>(k.balanced);
+    *runStartLine = LineOf<Isa>(k.runStart);
+    *firstSurplusLine = LineOf<Isa>(k.firstSurplus);
 }
 
 // Isa supplies Classify(block) for one aligned 64-byte block (it keeps the block before for
@@ -220,8 +216,11 @@ void ScanBlocks(const char* text, ParityStats* stats) {
                 toggles = next;
             }
             code = ~strings & ~comments & valid;
-            quoteCount += Isa::Popcount(toggles | (escapedQuotes & code));
-            hashComments += Isa::Popcount(starts & ~(comments << 1 | hashBefore));
+            int quotesMet, commentsMet;
+            Isa::Popcounts(toggles | (escapedQuotes & code), starts & ~(comments << 1 | hashBefore),
+                           &quotesMet, &commentsMet);
+            quoteCount += quotesMet;
+            hashComments += commentsMet;
             inString = strings;
             state = comments >> 63 ? kHashComment : strings >> 63 ? kString : kCode;
             pos = from = 0;
@@ -347,7 +346,7 @@ void ScanBlocks(const char* text, ParityStats* stats) {
                 angleClose += Isa::Popcount(closes & k.angles);
             }
         }
-        lineCount += Isa::Popcount(lineFeeds);
+        lineCount += Isa::LineFeedCount(m, lineFeeds);
         if (last) break;
 
         from = from <= 63 ? -1 : from - 64;

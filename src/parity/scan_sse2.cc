@@ -99,6 +99,24 @@ struct Sse2 {
         return static_cast<int>((x * 0x0101010101010101u) >> 56);
     }
 
+    // Every line feed of the block was counted in Classify; the first and the last block are
+    // cut.
+    static int LineFeedCount(const BlockMasks& m, std::uint64_t lineFeeds) {
+        return lineFeeds == m.lineFeeds ? m.lineFeedCount : Popcount(lineFeeds);
+    }
+
+    // Two counts at once, in the two halves of a vector.
+    static void Popcounts(std::uint64_t a, std::uint64_t b, int* inA, int* inB) {
+        __m128i x = _mm_set_epi64x(static_cast<long long>(b), static_cast<long long>(a));
+        x = _mm_sub_epi64(x, _mm_and_si128(_mm_srli_epi64(x, 1), _mm_set1_epi8(0x55)));
+        x = _mm_add_epi64(_mm_and_si128(x, _mm_set1_epi8(0x33)),
+                          _mm_and_si128(_mm_srli_epi64(x, 2), _mm_set1_epi8(0x33)));
+        x = _mm_and_si128(_mm_add_epi64(x, _mm_srli_epi64(x, 4)), _mm_set1_epi8(0x0f));
+        x = _mm_sad_epu8(x, _mm_setzero_si128());
+        *inA = _mm_cvtsi128_si32(x);
+        *inB = _mm_cvtsi128_si32(_mm_unpackhi_epi64(x, x));
+    }
+
     static std::uint64_t PrefixXor(std::uint64_t x) {
         for (int shift = 1; shift < 64; shift *= 2) x ^= x << shift;
         return x;
@@ -115,7 +133,14 @@ struct Sse2 {
         for (int i = 0; i < 4; ++i)
             v[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
         BlockMasks m;
-        m.lineFeeds = BRACKO_BITS(LineFeeds);
+        // The line feeds as a mask, and counted in the vectors: cheaper than from the mask.
+        __m128i lf[4];
+        for (int i = 0; i < 4; ++i) lf[i] = LineFeeds(v[i]);
+        m.lineFeeds = Bits(lf[0], lf[1], lf[2], lf[3]);
+        const __m128i minus = _mm_add_epi8(_mm_add_epi8(lf[0], lf[1]), _mm_add_epi8(lf[2], lf[3]));
+        const __m128i sums =
+            _mm_sad_epu8(_mm_sub_epi8(_mm_setzero_si128(), minus), _mm_setzero_si128());
+        m.lineFeedCount = _mm_cvtsi128_si32(_mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums)));
         m.quotes = BRACKO_BITS(Quotes);
         m.hashes = BRACKO_BITS(Hashes);
         m.rare = BRACKO_BITS(Rare);
