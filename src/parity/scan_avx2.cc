@@ -97,21 +97,23 @@ struct Avx2 : WideBitOps {
         m.lineFeeds = Bits(a.text, b.text);
         m.quotes = Bits(_mm256_slli_epi16(a.text, 1), _mm256_slli_epi16(b.text, 1));
         m.hashes = Bits(_mm256_slli_epi16(a.text, 2), _mm256_slli_epi16(b.text, 2));
-        m.rare = Bits(Any(a.text, kZeroOrCr | kStarOrSlash), Any(b.text, kZeroOrCr | kStarOrSlash));
+        // Whether any byte is rare is all that most blocks need to know.
+        const __m256i rareBits = _mm256_set1_epi8(kZeroOrCr | kStarOrSlash);
+        const bool rare = !_mm256_testz_si256(_mm256_or_si256(a.text, b.text), rareBits);
         m.opens = Bits(Any(a.brackets, kOpens), Any(b.brackets, kOpens));
         m.closes = Bits(Any(a.brackets, kCloses), Any(b.brackets, kCloses));
         m.kindBits[0] = Bits(a.brackets, b.brackets);
         m.kindBits[1] = Bits(_mm256_slli_epi16(a.brackets, 1), _mm256_slli_epi16(b.brackets, 1));
         m.kindBits[2] = 0;
-        m.escapedQuotes = m.pairs = m.zeroOrCr = m.zeros = 0;
+        m.escapedQuotes = m.pairs = m.zeroOrCr = m.zeros = m.rare = 0;
         m.lineFeedCount = 0;  // counted from the mask
-        if (m.quotes | m.rare) {
+        if (m.quotes || rare) {
             const __m256i lowBefore = Previous(low, before);
             const __m256i highBefore = Previous(high, low);
             if (m.quotes)
                 m.escapedQuotes = Bits(Both(Is(low, '"'), Is(lowBefore, '\\')),
                                        Both(Is(high, '"'), Is(highBefore, '\\')));
-            if (m.rare) {
+            if (rare) {
                 m.pairs = Bits(Pairs(low, lowBefore), Pairs(high, highBefore));
                 m.zeroOrCr = Bits(ZeroOrCr(low), ZeroOrCr(high));
                 if (m.zeroOrCr) m.zeros = Bits(Is(low, 0), Is(high, 0));
