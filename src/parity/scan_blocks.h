@@ -6,6 +6,7 @@
 // everything here has internal linkage: no copy built for one CPU may stand in for another.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "parity/scanner.h"
@@ -349,8 +350,8 @@ void ScanBlocks(const char* text, ParityStats* stats) {
         lineCount += Isa::LineFeedCount(m, lineFeeds);
         if (last) break;
 
-        from = from <= 63 ? -1 : from - 64;
-        pos = pos <= 64 ? 0 : pos - 64;
+        from = std::max(from - 64, -1);
+        pos = std::max(pos - 64, 0);
         block += 64;
         valid = ~std::uint64_t{0};
     }
