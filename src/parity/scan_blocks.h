@@ -132,8 +132,8 @@ inline void Store(const KindTally& k, std::int32_t* open, std::int32_t* close, s
 }
 
 // Isa supplies Classify(block) for one aligned 64-byte block (it keeps the block before for
-// the pairs that straddle two blocks), KindsOf(masks), Popcount and PrefixXor (bit i: the
-// parity of bits 0..i).
+// the pairs that straddle two blocks), KindsOf(masks), Popcount, Popcounts (two at once),
+// LineFeedCount(masks, the block's line feeds) and PrefixXor (bit i: the parity of bits 0..i).
 //
 // The first block starts at the 64-byte boundary at or below the text, and the last one runs
 // past the zero byte up to the next boundary: an aligned block never crosses a page, and the

@@ -100,8 +100,8 @@ struct Sse2 {
         return static_cast<int>((x * 0x0101010101010101u) >> 56);
     }
 
-    // Every line feed of the block was counted in Classify; the first and the last block are
-    // cut.
+    // Classify counted the block's line feeds; only the first and the last block, cut to the
+    // text, are counted from the mask.
     static int LineFeedCount(const BlockMasks& m, std::uint64_t lineFeeds) {
         return lineFeeds == m.lineFeeds ? m.lineFeedCount : Popcount(lineFeeds);
     }
