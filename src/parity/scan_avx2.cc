@@ -102,9 +102,8 @@ struct Avx2 : WideBitOps {
         const bool rare = !_mm256_testz_si256(_mm256_or_si256(a.text, b.text), rareBits);
         m.opens = Bits(Any(a.brackets, kOpens), Any(b.brackets, kOpens));
         m.closes = Bits(Any(a.brackets, kCloses), Any(b.brackets, kCloses));
-        m.kindBits[0] = Bits(a.brackets, b.brackets);
-        m.kindBits[1] = Bits(_mm256_slli_epi16(a.brackets, 1), _mm256_slli_epi16(b.brackets, 1));
-        m.kindBits[2] = 0;
+        m.curvedOrAngle = Bits(a.brackets, b.brackets);
+        m.curlyOrAngle = Bits(_mm256_slli_epi16(a.brackets, 1), _mm256_slli_epi16(b.brackets, 1));
         m.escapedQuotes = m.pairs = m.zeroOrCr = m.zeros = m.rare = 0;
         m.lineFeedCount = 0;  // counted from the mask
         if (m.quotes || rare) {

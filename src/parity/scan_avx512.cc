@@ -62,9 +62,8 @@ struct Avx512 : WideBitOps {
         m.hashes = Has(text, kHash);
         m.opens = Has(brackets, kOpens);
         m.closes = Has(brackets, kCloses);
-        m.kindBits[0] = Has(brackets, -128);
-        m.kindBits[1] = Has(brackets, 0x40);
-        m.kindBits[2] = 0;
+        m.curvedOrAngle = Has(brackets, -128);
+        m.curlyOrAngle = Has(brackets, 0x40);
         const std::uint64_t backslashes = Is(v, '\\');
         const std::uint64_t stars = Is(v, '*'), slashes = Is(v, '/');
         m.escapedQuotes = m.quotes & (backslashes << 1 | backslashBefore);

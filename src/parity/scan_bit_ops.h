@@ -28,11 +28,6 @@ struct WideBitOps {
             _mm_cvtsi64_si128(static_cast<long long>(bits)), _mm_set1_epi8(-1), 0);
         return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
     }
-
-    static Kinds KindsOf(const BlockMasks& m) {
-        const std::uint64_t bit7 = m.kindBits[0], bit6 = m.kindBits[1];
-        return {~bit7 & ~bit6, ~bit7 & bit6, bit7 & ~bit6, bit7 & bit6};
-    }
 };
 
 }  // namespace

@@ -20,19 +20,25 @@ struct BlockMasks {
     std::uint64_t quotes;
     std::uint64_t escapedQuotes;  // quotes right after a backslash; filled only with quotes
     std::uint64_t hashes;
-    std::uint64_t rare;         // zero, CR, and the second byte of each "/*" and "*/"
-    std::uint64_t pairs;        // the second byte of each "/*" and "*/"; filled only with rare
-    std::uint64_t zeroOrCr;     // filled only with rare
-    std::uint64_t zeros;        // filled only with zeroOrCr
-    std::uint64_t opens;        // [ { ( <
-    std::uint64_t closes;       // ] } ) >
-    std::uint64_t kindBits[3];  // tell a bracket's kind, in a way of the instruction set's own
+    std::uint64_t rare;           // zero, CR, and the second byte of each "/*" and "*/"
+    std::uint64_t pairs;          // the second byte of each "/*" and "*/"; filled only with rare
+    std::uint64_t zeroOrCr;       // filled only with rare
+    std::uint64_t zeros;          // filled only with zeroOrCr
+    std::uint64_t opens;          // [ { ( <
+    std::uint64_t closes;         // ] } ) >
+    std::uint64_t curvedOrAngle;  // with curlyOrAngle, tells a bracket's kind
+    std::uint64_t curlyOrAngle;
 };
 
 // Which kind each bracket is.
 struct Kinds {
     std::uint64_t squares, curlies, curveds, angles;
 };
+
+inline Kinds KindsOf(const BlockMasks& m) {
+    const std::uint64_t curved = m.curvedOrAngle, curly = m.curlyOrAngle;
+    return {~curved & ~curly, ~curved & curly, curved & ~curly, curved & curly};
+}
 
 // The line of the highest of bits in a block that starts on firstLine and has the feeds:
 // counted only when asked for, since most marks are overwritten before. No bits: line 0.
@@ -132,7 +138,7 @@ inline void Store(const KindTally& k, std::int32_t* open, std::int32_t* close, s
 }
 
 // Isa supplies Classify(block) for one aligned 64-byte block (it keeps the block before for
-// the pairs that straddle two blocks), KindsOf(masks), Popcount, Popcounts (two at once),
+// the pairs that straddle two blocks), Popcount, Popcounts (two at once),
 // LineFeedCount(masks, the block's line feeds) and PrefixXor (bit i: the parity of bits 0..i).
 //
 // The first block starts at the 64-byte boundary at or below the text, and the last one runs
@@ -338,7 +344,7 @@ void ScanBlocks(const char* text, ParityStats* stats) {
         const std::uint64_t opens = m.opens & code;
         const std::uint64_t closes = m.closes & code;
         if (opens | closes) {
-            const Kinds k = Isa::KindsOf(m);
+            const Kinds k = KindsOf(m);
             AddBrackets<Isa>(&square, opens & k.squares, closes & k.squares, lineFeeds, lineCount);
             AddBrackets<Isa>(&curly, opens & k.curlies, closes & k.curlies, lineFeeds, lineCount);
             AddBrackets<Isa>(&curved, opens & k.curveds, closes & k.curveds, lineFeeds, lineCount);

@@ -123,11 +123,6 @@ struct Sse2 {
         return x;
     }
 
-    static Kinds KindsOf(const BlockMasks& m) {
-        const std::uint64_t bit7 = m.kindBits[0], bit6 = m.kindBits[1];
-        return {~bit7 & ~bit6, ~bit7 & bit6, bit7 & ~bit6, bit7 & bit6};
-    }
-
     // The rare classes are sorted out only when a block holds one.
     __attribute__((no_sanitize_address)) BlockMasks Classify(const unsigned char* block) {
         __m128i v[4];
@@ -147,9 +142,8 @@ struct Sse2 {
         m.rare = BRACKO_BITS(Rare);
         m.opens = BRACKO_BITS(Opens);
         m.closes = BRACKO_BITS(Closes);
-        m.kindBits[0] = BRACKO_BITS(CurvedOrAngle);
-        m.kindBits[1] = BRACKO_BITS(CurlyOrAngle);
-        m.kindBits[2] = 0;
+        m.curvedOrAngle = BRACKO_BITS(CurvedOrAngle);
+        m.curlyOrAngle = BRACKO_BITS(CurlyOrAngle);
         m.escapedQuotes = m.pairs = m.zeroOrCr = m.zeros = 0;
         if (m.quotes | m.rare) {
             __m128i before[4];
