@@ -95,8 +95,9 @@ inline void AddBrackets(KindTally* k, std::uint64_t opens, std::uint64_t closes,
     Isa::Popcounts(opens, closes, &opened, &closed);
     k->open += opened;
     k->close += closed;
-    if (k->depth > closed) {
-        // The depth stays above 0 throughout the block: only the latest of each side counts.
+    // The depth stays above 0 throughout the block, or below 1 once the first surplus is past:
+    // it is never 0 before an opener or after a closer, and only the latest of each side counts.
+    if (k->depth > closed || (k->depth + opened <= 0 && k->firstSurplus.bits)) {
         Mark(&k->lastOpen, opens, lineFeeds, firstLine);
         Mark(&k->lastClose, closes, lineFeeds, firstLine);
         k->depth += opened - closed;
