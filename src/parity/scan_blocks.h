@@ -265,7 +265,7 @@ void ScanBlocks(const char* text, ParityStats* stats) {
             if (c == '"') {
                 ++quoteCount;
                 from = pos;
-                if (block + at > start && block[at - 1] == '\\') {
+                if (escapedQuotes >> at & 1) {
                     // An escaped quote opens nothing, and a quote right after it is skipped.
                     if (block[at + 1] == '"') from = ++pos;
                     continue;
@@ -315,7 +315,7 @@ void ScanBlocks(const char* text, ParityStats* stats) {
             if (c == '"') {
                 ++quoteCount;
                 from = pos;
-                if (block[at - 1] == '\\') {
+                if (escapedQuotes >> at & 1) {
                     if (block[at + 1] == '"') from = ++pos;
                     continue;
                 }
