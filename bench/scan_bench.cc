@@ -58,33 +58,37 @@ const char* CDir() {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_ScanText, tcl_avx512, TclDir(), ".tcl", ScanPath::kAvx512)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ScanText, tcl_avx2, TclDir(), ".tcl", ScanPath::kAvx2)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ScanText, tcl_sse2, TclDir(), ".tcl", ScanPath::kSse2)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ScanText, tcl_plain, TclDir(), ".tcl", ScanPath::kPlain)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ScanText, c_headers_avx512, CDir(), ".h", ScanPath::kAvx512)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ScanText, c_headers_avx2, CDir(), ".h", ScanPath::kAvx2)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ScanText, c_headers_sse2, CDir(), ".h", ScanPath::kSse2)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ScanText, c_headers_plain, CDir(), ".h", ScanPath::kPlain)
-    ->Unit(benchmark::kMillisecond);
-
-// The same scans on 256 KiB, which the cache holds: what the scan costs without memory.
-BENCHMARK_CAPTURE(BM_ScanText, tcl_avx512_cached, TclDir(), ".tcl", ScanPath::kAvx512, kCachedSize)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScanText, tcl_avx2_cached, TclDir(), ".tcl", ScanPath::kAvx2, kCachedSize)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScanText, tcl_sse2_cached, TclDir(), ".tcl", ScanPath::kSse2, kCachedSize)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScanText, c_headers_avx2_cached, CDir(), ".h", ScanPath::kAvx2, kCachedSize)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ScanText, c_headers_sse2_cached, CDir(), ".h", ScanPath::kSse2, kCachedSize)
-    ->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();
+// Names as BM_ScanText/tcl_avx2 and BM_ScanText/tcl_avx2_cached, the latter on 256 KiB, which
+// the cache holds: what the scan costs without memory.
+int main(int argc, char** argv) {
+    struct Text {
+        const char* name;
+        const char* dir;
+        const char* extension;
+    };
+    const Text texts[] = {{"tcl", TclDir(), ".tcl"}, {"c_headers", CDir(), ".h"}};
+    struct Path {
+        const char* name;
+        ScanPath path;
+    };
+    const Path paths[] = {{"avx512", ScanPath::kAvx512},
+                          {"avx2", ScanPath::kAvx2},
+                          {"sse2", ScanPath::kSse2},
+                          {"plain", ScanPath::kPlain}};
+    for (const Text& text : texts)
+        for (const Path& path : paths) {
+            const std::string name = std::string("BM_ScanText/") + text.name + "_" + path.name;
+            benchmark::RegisterBenchmark(name.c_str(), BM_ScanText, text.dir, text.extension,
+                                         path.path, kCorpusSize)
+                ->Unit(benchmark::kMillisecond);
+            if (path.path == ScanPath::kPlain) continue;
+            benchmark::RegisterBenchmark((name + "_cached").c_str(), BM_ScanText, text.dir,
+                                         text.extension, path.path, kCachedSize)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
