@@ -18,8 +18,10 @@ bool IsAbsolutePath(const char* arg) {
 }
 
 // Sets the option a switch stands for; unknown switches, /Q and /DEBUG change nothing.
-void ApplySwitch(const char* arg, ScanOptions* options) {
+void ApplySwitch(const char* arg, CommandLine* line) {
+    ScanOptions* options = &line->options;
     if (CompareNoCase(arg, "/DEBUG") == 0) return;
+    if (CompareNoCase(arg, "/TCL") == 0) line->tclRules = true;
     if (CompareNoCase(arg, "/TB") == 0)
         options->traceCurly = 1;
     else if (CompareNoCase(arg, "/TC") == 0)
@@ -43,7 +45,7 @@ Request ReadCommandLine(int argc, char** argv, CommandLine* line) {
             continue;
         }
         if (IsHelpSwitch(arg)) return Request::kHelp;
-        ApplySwitch(arg, &line->options);
+        ApplySwitch(arg, line);
     }
     return Request::kAnalyse;
 }

@@ -11,6 +11,7 @@ struct CommandLine {
     const char* names[kMaxNames];  // point into the argument vector
     std::int16_t nameCount;
     ScanOptions options;
+    bool tclRules;  // /TCL: scan with Tcl's parsing rules
 };
 
 enum class Request {

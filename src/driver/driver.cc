@@ -10,6 +10,7 @@
 #include "parity/loader.h"
 #include "parity/report.h"
 #include "parity/scanner.h"
+#include "tcl/tcl_scan.h"
 
 namespace {
 
@@ -56,8 +57,15 @@ int RunBracko(int argc, char** argv) {
     LoadedText loaded;
     if (LoadText(fileName, &loaded) <= 0 || !loaded.text) return kExitNotLoaded;
     ParityStats stats;
-    ScanText(loaded.text, &line.options, &stats);
+    ReportNotes notes = {};
+    if (line.tclRules) {
+        TclSyntaxError error;
+        ScanTclText(loaded.text, &line.options, &stats, &error);
+        notes = {"Tcl rules", error.line, error.message};
+    } else {
+        ScanText(loaded.text, &line.options, &stats);
+    }
     ReleaseText(&loaded);
-    PrintReport(&stats, fileName);
+    PrintReport(&stats, fileName, &notes);
     return kExitSuccess;
 }

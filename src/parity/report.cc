@@ -51,18 +51,22 @@ void PrintBracketBlock(const BracketBlock& b) {
     // closer without an opener.
     if (b.depth > 0) PrintLine(b.mismatchStart, b.runStartLine);
     if (b.depth < 0) PrintLine(b.mismatchStart, b.firstSurplusLine);
-    std::printf("\r\n");
 }
 
 }  // namespace
 
-void PrintReport(const ParityStats* stats, const char* fileName) {
+void PrintReport(const ParityStats* stats, const char* fileName, const ReportNotes* notes) {
     if (!stats) return;
     const ParityStats& s = *stats;
+    const ReportNotes none = {};
+    const ReportNotes& n = notes ? *notes : none;
 
     SetTextColour(kFrameColour);
     std::printf("\r\n --------------------------------------------\r\n");
-    std::printf(" Parity statistics for '%s'\r\n", fileName ? fileName : "");
+    if (n.rulesName)
+        std::printf(" Parity statistics for '%s' (%s)\r\n", fileName ? fileName : "", n.rulesName);
+    else
+        std::printf(" Parity statistics for '%s'\r\n", fileName ? fileName : "");
     std::printf(" --------------------------------------------\r\n");
     ResetTextColour();
 
@@ -73,6 +77,7 @@ void PrintReport(const ParityStats* stats, const char* fileName) {
                        " Square bracket [] parity\t%li\r\n", " Last [ was on line\t\t%li\r\n",
                        " Last ] was on line\t\t%li\r\n", " Last [] parity ended at line\t%li\r\n",
                        " Mismatch [] started at line\t%li\r\n"});
+    std::printf("\r\n");
     PrintBracketBlock({s.curlyOpen, s.curlyClose, s.curlyDepth, s.lastCurlyOpenLine,
                        s.lastCurlyCloseLine, s.curlyBalancedLine, s.curlyRunStartLine,
                        s.curlyFirstSurplusLine, " Curly brace {} parity mismatch\r\n",
@@ -80,6 +85,7 @@ void PrintReport(const ParityStats* stats, const char* fileName) {
                        " Curly brace {} parity\t\t%li\r\n", " Last { was on line\t\t%li\r\n",
                        " Last } was on line\t\t%li\r\n", " Last {} parity ended at line\t%li\r\n",
                        " Mismatch {} started at line\t%li\r\n"});
+    std::printf("\r\n");
     PrintBracketBlock({s.curvedOpen, s.curvedClose, s.curvedDepth, s.lastCurvedOpenLine,
                        s.lastCurvedCloseLine, s.curvedBalancedLine, s.curvedRunStartLine,
                        s.curvedFirstSurplusLine, " Curved bracket () parity mismatch\r\n",
@@ -87,6 +93,13 @@ void PrintReport(const ParityStats* stats, const char* fileName) {
                        " Curved bracket () parity\t%li\r\n", " Last ( was on line\t\t%li\r\n",
                        " Last ) was on line\t\t%li\r\n", " Last () parity ended at line\t%li\r\n",
                        " Mismatch () started at line\t%li\r\n"});
+    if (n.errorLine != 0) {
+        SetTextColour(kMismatchColour);
+        std::printf(" Tcl error at line\t\t%li: %s\r\n", static_cast<long>(n.errorLine),
+                    n.errorMessage ? n.errorMessage : "");
+        ResetTextColour();
+    }
+    std::printf("\r\n");
 
     if (s.quoteCount > 0 && s.quoteCount % 2 != 0) {
         SetTextColour(kMismatchColour);

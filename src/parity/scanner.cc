@@ -1,8 +1,6 @@
 #include "parity/scanner.h"
 
-#include <cstdio>
-
-#include "console/console.h"
+#include "parity/bracket_tally.h"
 #include "parity/scan_paths.h"
 
 namespace {
@@ -28,98 +26,6 @@ constexpr StopTable kHashCommentStops = MakeStops("\r\n");
 const unsigned char* Skip(const unsigned char* p, const StopTable& table) {
     while (!table.stop[*p]) ++p;
     return p;
-}
-
-// The fields of one bracket kind, and how it traces.
-struct BracketKind {
-    std::int32_t ParityStats::*open;
-    std::int32_t ParityStats::*close;
-    std::int32_t ParityStats::*depth;
-    std::int32_t ParityStats::*lastOpenLine;
-    std::int32_t ParityStats::*lastCloseLine;
-    std::int32_t ParityStats::*balancedLine;
-    std::int32_t ParityStats::*runStartLine;
-    std::int32_t ParityStats::*firstSurplusLine;
-    const char* startTrace;
-    int startColour;
-    const char* endTrace;
-    bool endTraceAtEveryCloser;  // else only where the run returns to depth 0
-};
-
-constexpr BracketKind kSquare = {
-    &ParityStats::squareOpen,
-    &ParityStats::squareClose,
-    &ParityStats::squareDepth,
-    &ParityStats::lastSquareOpenLine,
-    &ParityStats::lastSquareCloseLine,
-    &ParityStats::squareBalancedLine,
-    &ParityStats::squareRunStartLine,
-    &ParityStats::squareFirstSurplusLine,
-    "TRACE: Start square bracket parity at line %li '%-30.30s'\r\n",
-    14,
-    "TRACE: End square bracket parity at line %li\r\n",
-    true,
-};
-
-constexpr BracketKind kCurly = {
-    &ParityStats::curlyOpen,
-    &ParityStats::curlyClose,
-    &ParityStats::curlyDepth,
-    &ParityStats::lastCurlyOpenLine,
-    &ParityStats::lastCurlyCloseLine,
-    &ParityStats::curlyBalancedLine,
-    &ParityStats::curlyRunStartLine,
-    &ParityStats::curlyFirstSurplusLine,
-    "TRACE: Start curly brace parity at line %li '%-30.30s'\r\n",
-    14,
-    "TRACE: End curly brace parity at line %li\r\n",
-    false,
-};
-
-constexpr BracketKind kCurved = {
-    &ParityStats::curvedOpen,
-    &ParityStats::curvedClose,
-    &ParityStats::curvedDepth,
-    &ParityStats::lastCurvedOpenLine,
-    &ParityStats::lastCurvedCloseLine,
-    &ParityStats::curvedBalancedLine,
-    &ParityStats::curvedRunStartLine,
-    &ParityStats::curvedFirstSurplusLine,
-    "TRACE: Start curved bracket parity at line %li '%-30.30s'\r\n",
-    13,
-    "TRACE: End curved bracket parity at line %li\r\n",
-    true,
-};
-
-void Open(ParityStats* s, const BracketKind& kind, bool trace, const unsigned char* at) {
-    if (s->*kind.depth == 0) {
-        if (trace) {
-            SetTextColour(kind.startColour);
-            std::printf(kind.startTrace, static_cast<long>(s->lineCount),
-                        reinterpret_cast<const char*>(at));
-            ResetTextColour();
-        }
-        s->*kind.runStartLine = s->lineCount;
-    }
-    ++(s->*kind.depth);
-    ++(s->*kind.open);
-    s->*kind.lastOpenLine = s->lineCount;
-}
-
-void Close(ParityStats* s, const BracketKind& kind, bool trace) {
-    if (trace && kind.endTraceAtEveryCloser)
-        std::printf(kind.endTrace, static_cast<long>(s->lineCount));
-    --(s->*kind.depth);
-    ++(s->*kind.close);
-    s->*kind.lastCloseLine = s->lineCount;
-    if (s->*kind.depth == -1 && s->*kind.firstSurplusLine == 0)
-        s->*kind.firstSurplusLine = s->lineCount;
-    if (s->*kind.depth == 0) {
-        s->*kind.lastOpenLine = 0;
-        s->*kind.balancedLine = s->lineCount;
-        if (trace && !kind.endTraceAtEveryCloser)
-            std::printf(kind.endTrace, static_cast<long>(s->lineCount));
-    }
 }
 
 void NewLine(ParityStats* s) {
@@ -202,22 +108,22 @@ void ScanPlain(const char* text, const ScanOptions& trace, ParityStats* stats) {
                 }
                 break;
             case '[':
-                Open(s, kSquare, trace.traceSquare, p);
+                OpenBracket(s, kSquareKind, trace.traceSquare, p);
                 break;
             case ']':
-                Close(s, kSquare, trace.traceSquare);
+                CloseBracket(s, kSquareKind, trace.traceSquare);
                 break;
             case '{':
-                Open(s, kCurly, trace.traceCurly, p);
+                OpenBracket(s, kCurlyKind, trace.traceCurly, p);
                 break;
             case '}':
-                Close(s, kCurly, trace.traceCurly);
+                CloseBracket(s, kCurlyKind, trace.traceCurly);
                 break;
             case '(':
-                Open(s, kCurved, trace.traceCurved, p);
+                OpenBracket(s, kCurvedKind, trace.traceCurved, p);
                 break;
             case ')':
-                Close(s, kCurved, trace.traceCurved);
+                CloseBracket(s, kCurvedKind, trace.traceCurved);
                 break;
             case '<':
                 ++s->angleOpen;

@@ -1,0 +1,282 @@
+#include "tcl/commands.h"
+
+#include <cstring>
+
+namespace {
+
+enum Command : std::uint8_t {
+    kOther,
+    kProc,            // proc name args BODY
+    kIf,              // if EXPR ?then? BODY ?elseif EXPR ?then? BODY? ... ?else? ?BODY?
+    kWhile,           // while EXPR BODY
+    kFor,             // for START EXPR NEXT BODY
+    kForeach,         // foreach vars list ?vars list ...? BODY (lmap too)
+    kFirstIsScript,   // catch, time, timerate, destructor, typeconstructor
+    kEval,            // eval, uplevel: every braced argument
+    kTry,             // try BODY ?on code vars BODY? ?trap pattern vars BODY? ?finally BODY?
+    kSwitch,          // switch ?options? string {pattern BODY ...} | pattern BODY ...
+    kNamespace,       // namespace eval|inscope ns BODY, namespace code BODY
+    kAfter,           // after ms|idle BODY
+    kExprCommand,     // expr EXPR
+    kThirdIsScript,   // bind tag seq BODY, method name args BODY, typemethod, onconfigure
+    kSecondIsScript,  // constructor args BODY, oncget, oo::define, snit::type name BODY ...
+    kOoClass,         // oo::class create name BODY
+    kDict,            // dict for|map vars d BODY, dict with var ?key? BODY
+    kPackage,         // package ifneeded name version BODY
+};
+
+// Keyword states.
+enum : std::uint8_t {
+    kStart = 0,
+    // if
+    kIfCondition = 0,
+    kIfBody,
+    kIfAfterBody,
+    kIfElseBody,
+    kIfDone,
+    // try
+    kTryBody = 0,
+    kTryHandlers,
+    kTryCode,
+    kTryVars,
+    kTryHandlerBody,
+    // switch
+    kSwitchOptions = 0,
+    kSwitchOptionValue,
+    kSwitchSubject,
+    kSwitchCases,
+    kSwitchPattern,
+    kSwitchBody,
+    // namespace, oo::class, dict, package, after: what the subcommand was
+    kSubcommandOther = 0,
+    kSubcommandScriptAt2,
+    kSubcommandScriptAt3,
+    kSubcommandScriptAt4,
+    kSubcommandScriptFrom3,
+    kSubcommandData,
+};
+
+// Set in state when the previous word was an option that takes a script (-command and kin).
+constexpr std::uint8_t kAfterScriptOption = 0x80;
+
+struct Known {
+    const char* name;
+    Command command;
+};
+
+constexpr Known kKnown[] = {
+    {"proc", kProc},
+    {"if", kIf},
+    {"while", kWhile},
+    {"for", kFor},
+    {"foreach", kForeach},
+    {"lmap", kForeach},
+    {"catch", kFirstIsScript},
+    {"time", kFirstIsScript},
+    {"timerate", kFirstIsScript},
+    {"destructor", kFirstIsScript},
+    {"typeconstructor", kFirstIsScript},
+    {"eval", kEval},
+    {"uplevel", kEval},
+    {"try", kTry},
+    {"switch", kSwitch},
+    {"namespace", kNamespace},
+    {"after", kAfter},
+    {"expr", kExprCommand},
+    {"bind", kThirdIsScript},
+    {"method", kThirdIsScript},
+    {"typemethod", kThirdIsScript},
+    {"onconfigure", kThirdIsScript},
+    {"constructor", kSecondIsScript},
+    {"oncget", kSecondIsScript},
+    {"oo::define", kSecondIsScript},
+    {"oo::objdefine", kSecondIsScript},
+    {"snit::type", kSecondIsScript},
+    {"snit::widget", kSecondIsScript},
+    {"snit::widgetadaptor", kSecondIsScript},
+    {"snit::typeadaptor", kSecondIsScript},
+    {"itcl::class", kSecondIsScript},
+    {"oo::class", kOoClass},
+    {"dict", kDict},
+    {"package", kPackage},
+};
+
+bool Is(const char* literal, std::size_t length, const char* word) {
+    return literal && std::strlen(word) == length && std::memcmp(literal, word, length) == 0;
+}
+
+Command LookUp(const char* literal, std::size_t length) {
+    if (!literal) return kOther;
+    if (length > 2 && literal[0] == ':' && literal[1] == ':') {
+        literal += 2;
+        length -= 2;
+    }
+    for (const Known& known : kKnown)
+        if (Is(literal, length, known.name)) return known.command;
+    return kOther;
+}
+
+// -command, -postcommand, -xscrollcommand ...: options whose value is a script.
+bool IsScriptOption(const char* literal, std::size_t length) {
+    constexpr std::size_t kSuffix = 7;  // "command"
+    return literal && length > kSuffix && literal[0] == '-' &&
+           std::memcmp(literal + length - kSuffix, "command", kSuffix) == 0;
+}
+
+// The state after the subcommand word of the commands that have one.
+std::uint8_t SubcommandState(Command command, const char* literal, std::size_t length) {
+    switch (command) {
+        case kNamespace:
+            if (Is(literal, length, "eval") || Is(literal, length, "inscope"))
+                return kSubcommandScriptAt3;
+            if (Is(literal, length, "code")) return kSubcommandScriptAt2;
+            return kSubcommandData;
+        case kOoClass:
+            return Is(literal, length, "create") ? kSubcommandScriptAt3 : kSubcommandData;
+        case kDict:
+            if (Is(literal, length, "for") || Is(literal, length, "map"))
+                return kSubcommandScriptAt4;
+            if (Is(literal, length, "with")) return kSubcommandScriptFrom3;
+            return kSubcommandData;
+        case kPackage:
+            return Is(literal, length, "ifneeded") ? kSubcommandScriptAt3 : kSubcommandData;
+        case kAfter:
+            if (Is(literal, length, "cancel") || Is(literal, length, "info"))
+                return kSubcommandData;
+            return kSubcommandOther;
+        default:
+            return kStart;
+    }
+}
+
+std::uint8_t NextIfState(std::uint8_t state, const char* literal, std::size_t length) {
+    switch (state) {
+        case kIfCondition:
+            return kIfBody;
+        case kIfBody:
+            return Is(literal, length, "then") ? kIfBody : kIfAfterBody;
+        case kIfAfterBody:
+            if (Is(literal, length, "elseif")) return kIfCondition;
+            if (Is(literal, length, "else")) return kIfElseBody;
+            return kIfDone;
+        default:
+            return kIfDone;
+    }
+}
+
+std::uint8_t NextTryState(std::uint8_t state, const char* literal, std::size_t length) {
+    switch (state) {
+        case kTryBody:
+            return kTryHandlers;
+        case kTryHandlers:
+            if (Is(literal, length, "on") || Is(literal, length, "trap")) return kTryCode;
+            if (Is(literal, length, "finally")) return kTryHandlerBody;
+            return kTryHandlers;
+        case kTryCode:
+            return kTryVars;
+        case kTryVars:
+            return kTryHandlerBody;
+        default:
+            return kTryHandlers;
+    }
+}
+
+std::uint8_t NextSwitchState(std::uint8_t state, const char* literal, std::size_t length) {
+    switch (state) {
+        case kSwitchOptions:
+            if (Is(literal, length, "--")) return kSwitchSubject;
+            if (Is(literal, length, "-matchvar") || Is(literal, length, "-indexvar"))
+                return kSwitchOptionValue;
+            if (literal && length > 0 && literal[0] == '-') return kSwitchOptions;
+            return kSwitchCases;  // that was the string to match
+        case kSwitchOptionValue:
+            return kSwitchOptions;
+        case kSwitchSubject:
+            return kSwitchCases;
+        case kSwitchCases:  // not a braced list: patterns and bodies follow one by one
+        case kSwitchPattern:
+            return kSwitchBody;
+        default:
+            return kSwitchPattern;
+    }
+}
+
+}  // namespace
+
+WordRole RoleOfBracedWord(const CommandWords& words) {
+    const unsigned index = words.index;
+    const std::uint8_t state = words.state & ~kAfterScriptOption;
+    if (words.state & kAfterScriptOption) return WordRole::kScript;
+    switch (words.command) {
+        case kProc:
+            return index == 3 ? WordRole::kScript : WordRole::kData;
+        case kIf:
+            if (index == 0 || state == kIfDone) return WordRole::kData;
+            return state == kIfCondition ? WordRole::kExpr : WordRole::kScript;
+        case kWhile:
+            if (index == 1) return WordRole::kExpr;
+            return index == 2 ? WordRole::kScript : WordRole::kData;
+        case kFor:
+            if (index == 2) return WordRole::kExpr;
+            return index >= 1 && index <= 4 ? WordRole::kScript : WordRole::kData;
+        case kForeach:  // a braced variable list read as a script holds nothing that counts
+            return index >= 3 && index % 2 == 1 ? WordRole::kScript : WordRole::kData;
+        case kFirstIsScript:
+            return index == 1 ? WordRole::kScript : WordRole::kData;
+        case kEval:
+            return index >= 1 ? WordRole::kScript : WordRole::kData;
+        case kTry:
+            return index >= 1 && (state == kTryBody || state == kTryHandlerBody) ? WordRole::kScript
+                                                                                 : WordRole::kData;
+        case kSwitch:
+            if (state == kSwitchCases) return WordRole::kCases;
+            return state == kSwitchBody ? WordRole::kScript : WordRole::kData;
+        case kExprCommand:
+            return index >= 1 ? WordRole::kExpr : WordRole::kData;
+        case kThirdIsScript:
+            return index == 3 ? WordRole::kScript : WordRole::kData;
+        case kSecondIsScript:
+            return index == 2 ? WordRole::kScript : WordRole::kData;
+        case kAfter:
+            return index >= 2 && state != kSubcommandData ? WordRole::kScript : WordRole::kData;
+        case kNamespace:
+        case kOoClass:
+        case kDict:
+        case kPackage:
+            if ((state == kSubcommandScriptAt2 && index == 2) ||
+                (state == kSubcommandScriptAt3 && index == 3) ||
+                (state == kSubcommandScriptAt4 && index == 4) ||
+                (state == kSubcommandScriptFrom3 && index >= 3))
+                return WordRole::kScript;
+            return WordRole::kData;
+        default:
+            return WordRole::kData;
+    }
+}
+
+void PassWord(CommandWords* words, const char* literal, std::size_t length) {
+    const std::uint8_t state = words->state & ~kAfterScriptOption;
+    std::uint8_t next = state;
+    if (words->index == 0) {
+        words->command = LookUp(literal, length);
+        next = kStart;
+    } else {
+        switch (words->command) {
+            case kIf:
+                next = NextIfState(state, literal, length);
+                break;
+            case kTry:
+                next = NextTryState(state, literal, length);
+                break;
+            case kSwitch:
+                next = NextSwitchState(state, literal, length);
+                break;
+            default:
+                if (words->index == 1)
+                    next = SubcommandState(Command(words->command), literal, length);
+        }
+    }
+    if (IsScriptOption(literal, length)) next |= kAfterScriptOption;
+    words->state = next;
+    if (words->index < UINT16_MAX) ++words->index;
+}

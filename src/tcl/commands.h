@@ -1,0 +1,26 @@
+// What Tcl later makes of a braced word, told from the command it is an argument of.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum class WordRole : std::uint8_t {
+    kData,    // text: only its braces count
+    kScript,  // a script that runs later: read as one
+    kExpr,    // an expression
+    kCases,   // switch's list of patterns and bodies
+};
+
+// The words of one command so far. Small and plain, so that equal nestings compare equal.
+struct CommandWords {
+    std::uint8_t command;  // which known command, 0 for any other
+    std::uint8_t state;    // where the command's keywords have led, per command
+    std::uint16_t index;   // the word being read, 0 for the command's name; stops at its maximum
+};
+
+// The role of a braced word that starts the current word.
+WordRole RoleOfBracedWord(const CommandWords& words);
+
+// Moves past the current word. `literal` is its text when it is a plain word (no substitution,
+// no escape, not braced or quoted), else null.
+void PassWord(CommandWords* words, const char* literal, std::size_t length);

@@ -1,0 +1,703 @@
+#include "tcl/tcl_scan.h"
+
+#include "parity/bracket_tally.h"
+#include "tcl/commands.h"
+
+namespace {
+
+// What the text is read as, one frame per nesting level.
+enum class FrameKind : std::uint8_t {
+    kScript,    // commands: the file, a [command substitution], a braced script
+    kExpr,      // a braced expression
+    kCases,     // switch's braced list of patterns and bodies
+    kData,      // a braced word whose text only its braces matter in
+    kQuoted,    // a "quoted word"
+    kVarIndex,  // the index of $name(index)
+};
+
+enum class ScriptEnd : std::uint8_t { kText, kBracket, kBrace };
+
+// States of a script frame; a case list uses the first, third and fourth.
+enum : std::uint8_t { kCommandStart, kBetweenWords, kInWord, kComment };
+
+struct Frame {
+    FrameKind kind;
+    ScriptEnd end;           // scripts: what closes them; braced scripts end at a brace
+    std::uint8_t state;      // scripts and case lists
+    bool substitutes;        // quoted: [ and $ work inside; not in a case list's quoted element
+    CommandWords words;      // scripts: the command being read; case lists: the element count
+    std::int32_t base;       // frames that end at a brace: the brace depth before their '{'
+    std::int32_t outerBase;  // such frames: the innermost base around them, -1 for none
+    std::int32_t line;       // where the frame opened; not compared
+};
+
+bool EndsAtBrace(const Frame& f) {
+    return f.kind == FrameKind::kData || f.kind == FrameKind::kExpr ||
+           f.kind == FrameKind::kCases ||
+           (f.kind == FrameKind::kScript && f.end == ScriptEnd::kBrace);
+}
+
+bool SameNesting(const Frame& a, const Frame& b) {
+    return a.kind == b.kind && a.end == b.end && a.state == b.state &&
+           a.substitutes == b.substitutes && a.words.command == b.words.command &&
+           a.words.state == b.words.state && a.words.index == b.words.index && a.base == b.base &&
+           a.outerBase == b.outerBase;
+}
+
+// Equal frames nested in each other are kept once with a count, so that a deep nesting of one
+// shape costs no memory; nestings that change shape more often than this are followed
+// approximately beyond it.
+constexpr int kMaxRuns = 4096;
+
+struct Run {
+    Frame frame;
+    std::uint32_t count;
+};
+
+struct Stops {
+    bool stop[256];
+};
+
+constexpr Stops MakeStops(const char* bytes) {
+    Stops table{};
+    table.stop[0] = true;
+    for (; *bytes; ++bytes) table.stop[static_cast<unsigned char>(*bytes)] = true;
+    return table;
+}
+
+// The bytes each reading must look at; all others pass unseen.
+constexpr Stops kWordStops = MakeStops(" \t\v\f\r\n;[]${}()<>\\");
+constexpr Stops kCommentStops = MakeStops("\r\n{}\\");
+constexpr Stops kQuotedStops = MakeStops("\r\n\"[${}\\");
+constexpr Stops kVarIndexStops = MakeStops("\r\n)[${}\\");
+constexpr Stops kDataStops = MakeStops("\r\n{}<>\\");
+constexpr Stops kExprStops = MakeStops("\r\n\"{}[$()<>\\");
+constexpr Stops kElementStops = MakeStops(" \t\v\f\r\n{}\\");
+
+bool IsBlank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsNameChar(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+constexpr const char* kMissingBrace = "missing close-brace";
+constexpr const char* kMissingBracket = "missing close-bracket";
+constexpr const char* kMissingQuote = "missing \"";
+constexpr const char* kMissingParen = "missing )";
+constexpr const char* kMissingVarBrace = "missing close-brace for variable name";
+constexpr const char* kExtraAfterBrace = "extra characters after close-brace";
+constexpr const char* kExtraAfterQuote = "extra characters after close-quote";
+
+struct TclScan {
+    const unsigned char* p;
+    ParityStats* s;
+    ScanOptions trace;
+    Frame top;
+    Run* runs;
+    int runCount;
+    std::int32_t braceBase;        // base of the innermost frame that ends at a brace, -1 for none
+    const unsigned char* literal;  // start of the plain word the top script is reading, or null
+    TclSyntaxError error;
+};
+
+void NoteError(TclScan* t, std::int32_t line, const char* message) {
+    if (t->error.line == 0 || line < t->error.line) t->error = {line, message};
+}
+
+void NewLine(TclScan* t) {
+    ++t->s->lfCount;
+    ++t->s->lineCount;
+}
+
+// A backslash and what it escapes; returns true for a backslash-newline, which Tcl reads as a
+// blank. A CR LF after the backslash counts as the newline it is in a file read as text.
+bool Backslash(TclScan* t) {
+    const unsigned char* p = t->p;
+    if (p[1] == 0) {
+        t->p = p + 1;
+        return false;
+    }
+    if (p[1] == '\n') {
+        NewLine(t);
+        t->p = p + 2;
+        return true;
+    }
+    if (p[1] == '\r') {
+        ++t->s->crCount;
+        if (p[2] == '\n') {
+            NewLine(t);
+            t->p = p + 3;
+            return true;
+        }
+    }
+    t->p = p + 2;
+    return false;
+}
+
+void Push(TclScan* t, const Frame& next) {
+    Run* last = t->runCount > 0 ? &t->runs[t->runCount - 1] : nullptr;
+    if (last && SameNesting(last->frame, t->top) && last->count < UINT32_MAX) {
+        ++last->count;
+    } else if (t->runCount < kMaxRuns) {
+        t->runs[t->runCount++] = {t->top, 1};
+    } else if (last->count < UINT32_MAX) {
+        ++last->count;  // approximate from here on
+    }
+    t->top = next;
+}
+
+void Pop(TclScan* t) {
+    Run& last = t->runs[t->runCount - 1];
+    t->top = last.frame;
+    if (--last.count == 0) --t->runCount;
+}
+
+void ReportUnclosed(TclScan* t, const Frame& f) {
+    switch (f.kind) {
+        case FrameKind::kScript:
+            NoteError(t, f.line, f.end == ScriptEnd::kBracket ? kMissingBracket : kMissingBrace);
+            break;
+        case FrameKind::kQuoted:
+            if (f.substitutes) NoteError(t, f.line, kMissingQuote);
+            break;
+        case FrameKind::kVarIndex:
+            NoteError(t, f.line, kMissingParen);
+            break;
+        default:
+            NoteError(t, f.line, kMissingBrace);
+    }
+}
+
+Frame ScriptFrame(ScriptEnd end, std::int32_t line) {
+    return {FrameKind::kScript, end, kCommandStart, false, {}, 0, -1, line};
+}
+
+void OpenSubstitution(TclScan* t) {
+    t->literal = nullptr;
+    OpenBracket(t->s, kSquareKind, t->trace.traceSquare, t->p);
+    Push(t, ScriptFrame(ScriptEnd::kBracket, t->s->lineCount));
+    ++t->p;
+}
+
+void OpenQuoted(TclScan* t, bool substitutes) {
+    if (substitutes) ++t->s->quoteCount;
+    Push(t, {FrameKind::kQuoted, ScriptEnd::kText, 0, substitutes, {}, 0, -1, t->s->lineCount});
+    ++t->p;
+}
+
+// A '{' that opens a braced word read as `kind`.
+void OpenBraced(TclScan* t, FrameKind kind) {
+    Frame f = {kind, ScriptEnd::kBrace, kCommandStart, false,
+               {},   t->s->curlyDepth,  t->braceBase,  t->s->lineCount};
+    t->literal = nullptr;
+    OpenBracket(t->s, kCurlyKind, t->trace.traceCurly, t->p);
+    t->braceBase = f.base;
+    Push(t, f);
+    ++t->p;
+}
+
+// After a word that ends with a quote or a brace, in a script: Tcl wants a blank, the end of
+// the command or the end of what holds the script. Anything else is an error; the scan reads
+// it as the start of the next word.
+void CheckWordEnd(TclScan* t, const char* message) {
+    const unsigned char* p = t->p;
+    const unsigned char c = *p;
+    if (c == 0 || IsBlank(c) || c == '\n' || c == ';') return;
+    if (c == ']' && t->top.end == ScriptEnd::kBracket) return;
+    if (c == '}' && t->s->curlyDepth > 0 && t->s->curlyDepth - 1 == t->braceBase) return;
+    if (c == '\\' && (p[1] == '\n' || (p[1] == '\r' && p[2] == '\n'))) return;
+    NoteError(t, t->s->lineCount, message);
+}
+
+// The parent of a closed quoted or braced word takes up again after it.
+void AfterWord(TclScan* t, const char* message) {
+    Frame& f = t->top;
+    t->literal = nullptr;
+    if (f.kind == FrameKind::kScript) {
+        PassWord(&f.words, nullptr, 0);
+        f.state = kBetweenWords;
+        CheckWordEnd(t, message);
+    } else if (f.kind == FrameKind::kCases) {
+        PassWord(&f.words, nullptr, 0);
+        f.state = kBetweenWords;
+    }
+}
+
+// A '}' that counts. When it closes the innermost braced frame, that frame and whatever it
+// still holds open end here.
+void CloseBrace(TclScan* t) {
+    CloseBracket(t->s, kCurlyKind, t->trace.traceCurly);
+    ++t->p;
+    if (t->s->curlyDepth != t->braceBase) return;
+    while (t->runCount > 0) {
+        const Frame f = t->top;
+        Pop(t);
+        if (EndsAtBrace(f)) {
+            t->braceBase = f.outerBase;
+            AfterWord(t, kExtraAfterBrace);
+            return;
+        }
+        ReportUnclosed(t, f);
+    }
+}
+
+// A brace that is not a braced word's own: it counts only inside a braced word, where Tcl
+// matches every brace.
+void LooseBrace(TclScan* t) {
+    if (t->s->curlyDepth == 0) {
+        ++t->p;
+    } else if (*t->p == '{') {
+        OpenBracket(t->s, kCurlyKind, t->trace.traceCurly, t->p);
+        ++t->p;
+    } else {
+        CloseBrace(t);
+    }
+}
+
+// '$': a variable reference, whose delimiters count as nothing (inside a braced word its braces
+// still count, as Tcl matches them), or a plain '$'.
+void Variable(TclScan* t) {
+    const unsigned char* q = t->p + 1;
+    if (*q == '{') {
+        const std::int32_t line = t->s->lineCount;
+        const bool counts = t->s->curlyDepth > 0;
+        t->literal = nullptr;
+        for (;; ++q) {
+            const unsigned char c = *q;
+            if (c == 0) {
+                NoteError(t, line, kMissingVarBrace);
+                t->p = q;
+                return;
+            }
+            if (c == '\n') NewLine(t);
+            if (c == '\r') ++t->s->crCount;
+            if (c == '{' && counts) OpenBracket(t->s, kCurlyKind, t->trace.traceCurly, q);
+            if (c == '}' && q > t->p + 1) {
+                if (counts) CloseBracket(t->s, kCurlyKind, t->trace.traceCurly);
+                t->p = q + 1;
+                return;
+            }
+        }
+    }
+    for (;;) {
+        if (IsNameChar(*q)) {
+            ++q;
+        } else if (q[0] == ':' && q[1] == ':') {
+            while (*q == ':') ++q;
+        } else {
+            break;
+        }
+    }
+    if (*q == '(') {
+        t->literal = nullptr;
+        t->p = q;
+        Push(t, {FrameKind::kVarIndex, ScriptEnd::kText, 0, false, {}, 0, -1, t->s->lineCount});
+        ++t->p;
+        return;
+    }
+    if (q > t->p + 1) t->literal = nullptr;
+    t->p = q;
+}
+
+void CountCurved(TclScan* t, unsigned char c) {
+    if (c == '(')
+        OpenBracket(t->s, kCurvedKind, t->trace.traceCurved, t->p);
+    else
+        CloseBracket(t->s, kCurvedKind, t->trace.traceCurved);
+    ++t->p;
+}
+
+void CountAngle(TclScan* t, unsigned char c) {
+    if (c == '<') {
+        ++t->s->angleOpen;
+        ++t->s->angleBalance;
+    } else {
+        ++t->s->angleClose;
+        --t->s->angleBalance;
+    }
+    ++t->p;
+}
+
+// Bytes that every reading treats alike; returns false for any other.
+bool CommonByte(TclScan* t, unsigned char c) {
+    switch (c) {
+        case '\n':
+            NewLine(t);
+            ++t->p;
+            return true;
+        case '\r':
+            ++t->s->crCount;
+            ++t->p;
+            return true;
+        case '\\':
+            Backslash(t);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Skip(TclScan* t, const Stops& stops) {
+    const unsigned char* p = t->p;
+    while (!stops.stop[*p]) ++p;
+    t->p = p;
+}
+
+void EndWord(TclScan* t) {
+    Frame& f = t->top;
+    const char* literal = reinterpret_cast<const char*>(t->literal);
+    PassWord(&f.words, literal, literal ? static_cast<std::size_t>(t->p - t->literal) : 0);
+    t->literal = nullptr;
+    f.state = kBetweenWords;
+}
+
+void EndCommand(TclScan* t) {
+    t->top.state = kCommandStart;
+    t->top.words = {};
+}
+
+void CloseSubstitution(TclScan* t) {
+    CloseBracket(t->s, kSquareKind, t->trace.traceSquare);
+    ++t->p;
+    Pop(t);
+    t->literal = nullptr;
+}
+
+bool StartsWordEnd(const TclScan* t, const unsigned char* p) {
+    const unsigned char c = *p;
+    return c == 0 || IsBlank(c) || c == '\n' || c == ';' ||
+           (c == ']' && t->top.end == ScriptEnd::kBracket);
+}
+
+// Between words of a script: blanks, command ends, comments and the first byte of a word.
+void ScriptBetweenWords(TclScan* t) {
+    Frame& f = t->top;
+    const unsigned char c = *t->p;
+    switch (c) {
+        case ' ':
+        case '\t':
+        case '\v':
+        case '\f':
+            ++t->p;
+            return;
+        case '\r':
+            ++t->s->crCount;
+            ++t->p;
+            return;
+        case '\n':
+            NewLine(t);
+            ++t->p;
+            EndCommand(t);
+            return;
+        case ';':
+            ++t->p;
+            EndCommand(t);
+            return;
+        case '\\':
+            if (t->p[1] == '\n' || (t->p[1] == '\r' && t->p[2] == '\n')) {
+                Backslash(t);
+                return;
+            }
+            break;
+        case '#':
+            if (f.state == kCommandStart) {
+                ++t->s->hashComments;
+                f.state = kComment;
+                ++t->p;
+                return;
+            }
+            break;
+        case '{':
+            if (t->p[1] == '*' && t->p[2] == '}' && !StartsWordEnd(t, t->p + 3)) {
+                // {*}: the word after it is expanded; its braces pair at once
+                OpenBracket(t->s, kCurlyKind, t->trace.traceCurly, t->p);
+                CloseBracket(t->s, kCurlyKind, t->trace.traceCurly);
+                t->p += 3;
+                f.state = kBetweenWords;
+                return;
+            }
+            f.state = kInWord;
+            switch (RoleOfBracedWord(f.words)) {
+                case WordRole::kScript:
+                    OpenBraced(t, FrameKind::kScript);
+                    break;
+                case WordRole::kExpr:
+                    OpenBraced(t, FrameKind::kExpr);
+                    break;
+                case WordRole::kCases:
+                    OpenBraced(t, FrameKind::kCases);
+                    break;
+                default:
+                    OpenBraced(t, FrameKind::kData);
+            }
+            return;
+        case '"':
+            f.state = kInWord;
+            t->literal = nullptr;
+            OpenQuoted(t, true);
+            return;
+        case ']':
+            if (f.end == ScriptEnd::kBracket) {
+                CloseSubstitution(t);
+                return;
+            }
+            break;
+    }
+    f.state = kInWord;
+    t->literal = c == '\\' || c == '}' ? nullptr : t->p;
+    if (c == '}') LooseBrace(t);
+}
+
+void ScriptInWord(TclScan* t) {
+    Skip(t, kWordStops);
+    const unsigned char c = *t->p;
+    switch (c) {
+        case ' ':
+        case '\t':
+        case '\v':
+        case '\f':
+        case '\r':
+        case '\n':
+        case ';':
+            EndWord(t);
+            return;
+        case ']':
+            if (t->top.end == ScriptEnd::kBracket) {
+                EndWord(t);
+                CloseSubstitution(t);
+            } else {
+                ++t->p;
+            }
+            return;
+        case '[':
+            OpenSubstitution(t);
+            return;
+        case '$':
+            Variable(t);
+            return;
+        case '\\':
+            if (t->p[1] == '\n' || (t->p[1] == '\r' && t->p[2] == '\n')) EndWord(t);
+            t->literal = nullptr;
+            Backslash(t);
+            return;
+        case '{':
+        case '}':
+            LooseBrace(t);
+            return;
+        case '(':
+        case ')':
+            // Parentheses mean something to Tcl only in expressions: `expr ($a + 1) * 2`.
+            if (RoleOfBracedWord(t->top.words) == WordRole::kExpr)
+                CountCurved(t, c);
+            else
+                ++t->p;
+            return;
+        case '<':
+        case '>':
+            CountAngle(t, c);
+            return;
+    }
+}
+
+void ScriptComment(TclScan* t) {
+    Skip(t, kCommentStops);
+    const unsigned char c = *t->p;
+    if (c == '\n') {
+        NewLine(t);
+        ++t->p;
+        t->top.state = kCommandStart;
+    } else if (c == '{' || c == '}') {
+        LooseBrace(t);
+    } else {
+        CommonByte(t, c);
+    }
+}
+
+void Script(TclScan* t) {
+    switch (t->top.state) {
+        case kInWord:
+            return ScriptInWord(t);
+        case kComment:
+            return ScriptComment(t);
+        default:
+            return ScriptBetweenWords(t);
+    }
+}
+
+void Quoted(TclScan* t) {
+    Skip(t, kQuotedStops);
+    const unsigned char c = *t->p;
+    const bool substitutes = t->top.substitutes;
+    switch (c) {
+        case '"':
+            if (substitutes) ++t->s->quoteCount;
+            ++t->p;
+            Pop(t);
+            AfterWord(t, kExtraAfterQuote);
+            return;
+        case '[':
+            if (substitutes) return OpenSubstitution(t);
+            ++t->p;
+            return;
+        case '$':
+            if (substitutes) return Variable(t);
+            ++t->p;
+            return;
+        case '{':
+        case '}':
+            return LooseBrace(t);
+        default:
+            CommonByte(t, c);
+    }
+}
+
+void VarIndex(TclScan* t) {
+    Skip(t, kVarIndexStops);
+    const unsigned char c = *t->p;
+    switch (c) {
+        case ')':
+            ++t->p;
+            Pop(t);
+            return;
+        case '[':
+            return OpenSubstitution(t);
+        case '$':
+            return Variable(t);
+        case '{':
+        case '}':
+            return LooseBrace(t);
+        default:
+            CommonByte(t, c);
+    }
+}
+
+void Data(TclScan* t) {
+    Skip(t, kDataStops);
+    const unsigned char c = *t->p;
+    switch (c) {
+        case '{':
+        case '}':
+            return LooseBrace(t);
+        case '<':
+        case '>':
+            return CountAngle(t, c);
+        default:
+            CommonByte(t, c);
+    }
+}
+
+void Expr(TclScan* t) {
+    Skip(t, kExprStops);
+    const unsigned char c = *t->p;
+    switch (c) {
+        case '"':
+            return OpenQuoted(t, true);
+        case '{':
+            return OpenBraced(t, FrameKind::kData);
+        case '}':
+            return LooseBrace(t);
+        case '[':
+            return OpenSubstitution(t);
+        case '$':
+            return Variable(t);
+        case '(':
+        case ')':
+            return CountCurved(t, c);
+        case '<':
+        case '>':
+            return CountAngle(t, c);
+        default:
+            CommonByte(t, c);
+    }
+}
+
+// switch's list: patterns (text) and bodies (scripts) in turn. A '#' where a pattern would
+// start is read as the comment its writer meant.
+void Cases(TclScan* t) {
+    Frame& f = t->top;
+    const bool body = f.words.index % 2 == 1;
+    if (f.state == kComment) return ScriptComment(t);
+    if (f.state == kInWord) {
+        Skip(t, kElementStops);
+        const unsigned char c = *t->p;
+        if (c == '{' || c == '}') return LooseBrace(t);
+        if (c == '\\' && !(t->p[1] == '\n' || (t->p[1] == '\r' && t->p[2] == '\n')))
+            return (void)Backslash(t);
+        PassWord(&f.words, nullptr, 0);
+        f.state = kBetweenWords;
+        return;
+    }
+    const unsigned char c = *t->p;
+    if (IsBlank(c) || c == '\n' || c == '\\') {
+        if (!CommonByte(t, c)) ++t->p;
+        return;
+    }
+    switch (c) {
+        case '{':
+            f.state = kInWord;
+            return OpenBraced(t, body ? FrameKind::kScript : FrameKind::kData);
+        case '}':
+            return LooseBrace(t);
+        case '"':
+            f.state = kInWord;
+            return OpenQuoted(t, false);
+        case '#':
+            if (!body) {
+                f.state = kComment;
+                ++t->p;
+                return;
+            }
+    }
+    f.state = kInWord;
+}
+
+}  // namespace
+
+void ScanTclText(const char* text, const ScanOptions* options, ParityStats* stats,
+                 TclSyntaxError* error) {
+    if (error) *error = {0, nullptr};
+    if (!stats) return;
+    *stats = ParityStats{};
+    stats->lineCount = 1;
+    if (!text) return;
+
+    Run runs[kMaxRuns];
+    TclScan t = {};
+    t.p = reinterpret_cast<const unsigned char*>(text);
+    t.s = stats;
+    t.trace = options ? *options : ScanOptions{};
+    t.top = ScriptFrame(ScriptEnd::kText, 1);
+    t.runs = runs;
+    t.braceBase = -1;
+
+    while (*t.p != 0) {
+        switch (t.top.kind) {
+            case FrameKind::kScript:
+                Script(&t);
+                break;
+            case FrameKind::kQuoted:
+                Quoted(&t);
+                break;
+            case FrameKind::kVarIndex:
+                VarIndex(&t);
+                break;
+            case FrameKind::kData:
+                Data(&t);
+                break;
+            case FrameKind::kExpr:
+                Expr(&t);
+                break;
+            case FrameKind::kCases:
+                Cases(&t);
+                break;
+        }
+    }
+    // What is still open at the end of the text was never closed.
+    while (t.runCount > 0) {
+        ReportUnclosed(&t, t.top);
+        Pop(&t);
+    }
+    if (error) *error = t.error;
+}
