@@ -10,10 +10,11 @@
 
 namespace {
 
-std::vector<ColourRun> Report(const ParityStats& stats, const char* name) {
+std::vector<ColourRun> Report(const ParityStats& stats, const char* name,
+                              const ReportNotes* notes = nullptr) {
     fake::Reset();
     StdoutCapture capture;
-    PrintReport(&stats, name);
+    PrintReport(&stats, name, notes);
     return ColourRuns(capture.Text());
 }
 
@@ -72,6 +73,22 @@ TEST(PrintReportTest, BalancedTotalsInGreen) {
         {14, kRule},
     };
     EXPECT_EQ(Report(s, "x"), expected);
+}
+
+// Other rules name themselves in the title and add their first syntax error, in red, at the end
+// of the () block.
+TEST(PrintReportTest, RulesAndSyntaxError) {
+    ParityStats s{};
+    s.crCount = s.lfCount = 1, s.lineCount = 2;
+    const ReportNotes notes = {"Tcl rules", 12, "missing close-brace"};
+    const std::vector<ColourRun> report = Report(s, "x.tcl", &notes);
+    ASSERT_GE(report.size(), 7u);
+    EXPECT_EQ(report[0],
+              (ColourRun{14, std::string("\r\n") + kRule +
+                                 " Parity statistics for 'x.tcl' (Tcl rules)\r\n" + kRule}));
+    EXPECT_EQ(report[5], (ColourRun{10, " Curved bracket () parity\t0\r\n"}));
+    EXPECT_EQ(report[6], (ColourRun{12, " Tcl error at line\t\t12: missing close-brace\r\n"}));
+    EXPECT_EQ(report[7], (ColourRun{7, "\r\n Dquote \"\":\t\t\t0\r\n\r\n"}));
 }
 
 }  // namespace
