@@ -1,6 +1,7 @@
 #include "tcl/commands.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -60,7 +61,7 @@ enum : std::uint8_t {
 constexpr std::uint8_t kAfterScriptOption = 0x80;
 
 struct Known {
-    const char* name;
+    std::string_view name;
     Command command;
 };
 
@@ -101,9 +102,36 @@ constexpr Known kKnown[] = {
     {"package", kPackage},
 };
 
-bool Is(const char* literal, std::size_t length, const char* word) {
-    return literal && std::strlen(word) == length && std::memcmp(literal, word, length) == 0;
+bool Is(const char* literal, std::size_t length, std::string_view word) {
+    return literal && word.size() == length && std::memcmp(literal, word.data(), length) == 0;
 }
+
+// The known names in an open-addressing table, built when compiling: a command name costs a
+// hash and, mostly, one comparison.
+constexpr std::size_t kSlots = 128;
+
+constexpr std::size_t Hash(const char* name, std::size_t length) {
+    return (length * 7 + static_cast<unsigned char>(name[0]) * 3 +
+            static_cast<unsigned char>(name[length - 1])) %
+           kSlots;
+}
+
+struct Slots {
+    std::int8_t known[kSlots];  // index into kKnown, -1 for an empty slot
+};
+
+constexpr Slots MakeSlots() {
+    Slots slots{};
+    for (std::int8_t& slot : slots.known) slot = -1;
+    for (std::size_t i = 0; i < sizeof kKnown / sizeof kKnown[0]; ++i) {
+        std::size_t h = Hash(kKnown[i].name.data(), kKnown[i].name.size());
+        while (slots.known[h] != -1) h = (h + 1) % kSlots;
+        slots.known[h] = static_cast<std::int8_t>(i);
+    }
+    return slots;
+}
+
+constexpr Slots kKnownSlots = MakeSlots();
 
 Command LookUp(const char* literal, std::size_t length) {
     if (!literal) return kOther;
@@ -111,16 +139,12 @@ Command LookUp(const char* literal, std::size_t length) {
         literal += 2;
         length -= 2;
     }
-    for (const Known& known : kKnown)
+    if (length == 0) return kOther;
+    for (std::size_t h = Hash(literal, length); kKnownSlots.known[h] != -1; h = (h + 1) % kSlots) {
+        const Known& known = kKnown[kKnownSlots.known[h]];
         if (Is(literal, length, known.name)) return known.command;
+    }
     return kOther;
-}
-
-// -command, -postcommand, -xscrollcommand ...: options whose value is a script.
-bool IsScriptOption(const char* literal, std::size_t length) {
-    constexpr std::size_t kSuffix = 7;  // "command"
-    return literal && length > kSuffix && literal[0] == '-' &&
-           std::memcmp(literal + length - kSuffix, "command", kSuffix) == 0;
 }
 
 // The state after the subcommand word of the commands that have one.
@@ -203,6 +227,12 @@ std::uint8_t NextSwitchState(std::uint8_t state, const char* literal, std::size_
 
 }  // namespace
 
+bool IsScriptOption(const char* literal, std::size_t length) {
+    constexpr std::size_t kSuffix = 7;  // "command"
+    return literal && length > kSuffix && literal[0] == '-' &&
+           std::memcmp(literal + length - kSuffix, "command", kSuffix) == 0;
+}
+
 WordRole RoleOfBracedWord(const CommandWords& words) {
     const unsigned index = words.index;
     const std::uint8_t state = words.state & ~kAfterScriptOption;
@@ -254,7 +284,7 @@ WordRole RoleOfBracedWord(const CommandWords& words) {
     }
 }
 
-void PassWord(CommandWords* words, const char* literal, std::size_t length) {
+void PassWordOfKnownCommand(CommandWords* words, const char* literal, std::size_t length) {
     const std::uint8_t state = words->state & ~kAfterScriptOption;
     std::uint8_t next = state;
     if (words->index == 0) {

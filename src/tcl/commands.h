@@ -21,6 +21,25 @@ struct CommandWords {
 // The role of a braced word that starts the current word.
 WordRole RoleOfBracedWord(const CommandWords& words);
 
+// Whether the command's words must be followed one by one. They need not in the arguments of a
+// command that takes no script, where only a braced word after a script option (see below) is
+// a script.
+inline bool NeedsWords(const CommandWords& words) {
+    return words.command != 0 || words.index == 0;
+}
+
+// -command, -postcommand, -xscrollcommand ...: options whose value is a script.
+bool IsScriptOption(const char* literal, std::size_t length);
+
 // Moves past the current word. `literal` is its text when it is a plain word (no substitution,
 // no escape, not braced or quoted), else null.
-void PassWord(CommandWords* words, const char* literal, std::size_t length);
+void PassWordOfKnownCommand(CommandWords* words, const char* literal, std::size_t length);
+inline void PassWord(CommandWords* words, const char* literal, std::size_t length) {
+    // Most words are arguments of commands with no braced scripts, and no option names.
+    if (words->command == 0 && words->index != 0 && !(literal && literal[0] == '-')) {
+        words->state = 0;
+        if (words->index < UINT16_MAX) ++words->index;
+        return;
+    }
+    PassWordOfKnownCommand(words, literal, length);
+}

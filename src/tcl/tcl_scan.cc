@@ -17,8 +17,9 @@ enum class FrameKind : std::uint8_t {
 
 enum class ScriptEnd : std::uint8_t { kText, kBracket, kBrace };
 
-// States of a script frame; a case list uses the first, third and fourth.
-enum : std::uint8_t { kCommandStart, kBetweenWords, kInWord, kComment };
+// States of a script frame; a case list uses the first, third and fourth. In the arguments of a
+// command whose words need not be followed (NeedsWords), the script reads them as one stretch.
+enum : std::uint8_t { kCommandStart, kBetweenWords, kInWord, kComment, kArguments };
 
 struct Frame {
     FrameKind kind;
@@ -67,6 +68,7 @@ constexpr Stops MakeStops(const char* bytes) {
 
 // The bytes each reading must look at; all others pass unseen.
 constexpr Stops kWordStops = MakeStops(" \t\v\f\r\n;[]${}()<>\\");
+constexpr Stops kArgumentStops = MakeStops("\r\n;[]${}\"<>\\");
 constexpr Stops kCommentStops = MakeStops("\r\n{}\\");
 constexpr Stops kQuotedStops = MakeStops("\r\n\"[${}\\");
 constexpr Stops kVarIndexStops = MakeStops("\r\n)[${}\\");
@@ -91,6 +93,7 @@ constexpr const char* kExtraAfterBrace = "extra characters after close-brace";
 constexpr const char* kExtraAfterQuote = "extra characters after close-quote";
 
 struct TclScan {
+    const unsigned char* text;
     const unsigned char* p;
     ParityStats* s;
     ScanOptions trace;
@@ -99,6 +102,9 @@ struct TclScan {
     int runCount;
     std::int32_t braceBase;        // base of the innermost frame that ends at a brace, -1 for none
     const unsigned char* literal;  // start of the plain word the top script is reading, or null
+    std::uint32_t nestingChanges;  // pushes and pops so far: a reading goes on while it is on top
+    const unsigned char* wordStart;  // where a word starts with no blank before it: after {*}, or
+                                     // after a quoted or braced word that ended wrongly
     TclSyntaxError error;
 };
 
@@ -146,9 +152,11 @@ void Push(TclScan* t, const Frame& next) {
         ++last->count;  // approximate from here on
     }
     t->top = next;
+    ++t->nestingChanges;
 }
 
 void Pop(TclScan* t) {
+    ++t->nestingChanges;
     Run& last = t->runs[t->runCount - 1];
     t->top = last.frame;
     if (--last.count == 0) --t->runCount;
@@ -209,6 +217,7 @@ void CheckWordEnd(TclScan* t, const char* message) {
     if (c == '}' && t->s->curlyDepth > 0 && t->s->curlyDepth - 1 == t->braceBase) return;
     if (c == '\\' && (p[1] == '\n' || (p[1] == '\r' && p[2] == '\n'))) return;
     NoteError(t, t->s->lineCount, message);
+    t->wordStart = p;
 }
 
 // The parent of a closed quoted or braced word takes up again after it.
@@ -216,8 +225,8 @@ void AfterWord(TclScan* t, const char* message) {
     Frame& f = t->top;
     t->literal = nullptr;
     if (f.kind == FrameKind::kScript) {
-        PassWord(&f.words, nullptr, 0);
-        f.state = kBetweenWords;
+        if (NeedsWords(f.words)) PassWord(&f.words, nullptr, 0);
+        f.state = NeedsWords(f.words) ? kBetweenWords : kArguments;
         CheckWordEnd(t, message);
     } else if (f.kind == FrameKind::kCases) {
         PassWord(&f.words, nullptr, 0);
@@ -350,7 +359,7 @@ void EndWord(TclScan* t) {
     const char* literal = reinterpret_cast<const char*>(t->literal);
     PassWord(&f.words, literal, literal ? static_cast<std::size_t>(t->p - t->literal) : 0);
     t->literal = nullptr;
-    f.state = kBetweenWords;
+    f.state = NeedsWords(f.words) ? kBetweenWords : kArguments;
 }
 
 void EndCommand(TclScan* t) {
@@ -374,6 +383,7 @@ bool StartsWordEnd(const TclScan* t, const unsigned char* p) {
 // Between words of a script: blanks, command ends, comments and the first byte of a word.
 void ScriptBetweenWords(TclScan* t) {
     Frame& f = t->top;
+    while (*t->p == ' ' || *t->p == '\t') ++t->p;
     const unsigned char c = *t->p;
     switch (c) {
         case ' ':
@@ -415,6 +425,7 @@ void ScriptBetweenWords(TclScan* t) {
                 OpenBracket(t->s, kCurlyKind, t->trace.traceCurly, t->p);
                 CloseBracket(t->s, kCurlyKind, t->trace.traceCurly);
                 t->p += 3;
+                t->wordStart = t->p;
                 f.state = kBetweenWords;
                 return;
             }
@@ -455,7 +466,19 @@ void ScriptInWord(TclScan* t) {
     const unsigned char c = *t->p;
     switch (c) {
         case ' ':
-        case '\t':
+        case '\t': {
+            // The common way from one word to the next, taken without a stop between words.
+            EndWord(t);
+            if (t->top.state == kArguments) return;
+            const unsigned char* p = t->p + 1;
+            while (*p == ' ' || *p == '\t') ++p;
+            t->p = p;
+            if (!kWordStops.stop[*p] && *p != '"') {
+                t->top.state = kInWord;
+                t->literal = p;
+            }
+            return;
+        }
         case '\v':
         case '\f':
         case '\r':
@@ -501,6 +524,80 @@ void ScriptInWord(TclScan* t) {
     }
 }
 
+// Whether a '{' or '"' met in a command's arguments starts a word: a blank no backslash escapes
+// stands before it, or a backslash-newline.
+bool AtWordStart(const TclScan* t) {
+    const unsigned char* p = t->p;
+    if (p == t->wordStart || p == t->text) return true;
+    if (p[-1] == '\n') return true;
+    if (!IsBlank(p[-1])) return false;
+    const unsigned char* q = p - 1;
+    while (q > t->text && q[-1] == '\\') --q;
+    return (p - 1 - q) % 2 == 0;
+}
+
+// Whether the word before the current one names an option whose value is a script.
+bool AfterScriptOption(const TclScan* t) {
+    const unsigned char* end = t->p;
+    while (end > t->text && IsBlank(end[-1])) --end;
+    const unsigned char* start = end;
+    while (start > t->text && !IsBlank(start[-1]) && start[-1] != '\n' && start[-1] != ';') --start;
+    return IsScriptOption(reinterpret_cast<const char*>(start),
+                          static_cast<std::size_t>(end - start));
+}
+
+void ScriptArguments(TclScan* t) {
+    Skip(t, kArgumentStops);
+    const unsigned char c = *t->p;
+    switch (c) {
+        case '\n':
+            NewLine(t);
+            ++t->p;
+            EndCommand(t);
+            return;
+        case ';':
+            ++t->p;
+            EndCommand(t);
+            return;
+        case '\r':
+            ++t->s->crCount;
+            ++t->p;
+            return;
+        case '[':
+            return OpenSubstitution(t);
+        case ']':
+            if (t->top.end == ScriptEnd::kBracket) return CloseSubstitution(t);
+            ++t->p;
+            return;
+        case '$':
+            return Variable(t);
+        case '\\':
+            Backslash(t);
+            return;
+        case '<':
+        case '>':
+            return CountAngle(t, c);
+        case '}':
+            return LooseBrace(t);
+        case '{':
+            if (!AtWordStart(t)) return LooseBrace(t);
+            if (t->p[1] == '*' && t->p[2] == '}' && !StartsWordEnd(t, t->p + 3)) {
+                OpenBracket(t->s, kCurlyKind, t->trace.traceCurly, t->p);
+                CloseBracket(t->s, kCurlyKind, t->trace.traceCurly);
+                t->p += 3;
+                t->wordStart = t->p;
+                return;
+            }
+            return OpenBraced(t, AfterScriptOption(t) ? FrameKind::kScript : FrameKind::kData);
+        case '"':
+            if (!AtWordStart(t)) {
+                ++t->p;
+                return;
+            }
+            return OpenQuoted(t, true);
+    }
+}
+
 void ScriptComment(TclScan* t) {
     Skip(t, kCommentStops);
     const unsigned char c = *t->p;
@@ -516,17 +613,25 @@ void ScriptComment(TclScan* t) {
 }
 
 void Script(TclScan* t) {
-    switch (t->top.state) {
-        case kInWord:
-            return ScriptInWord(t);
-        case kComment:
-            return ScriptComment(t);
-        default:
-            return ScriptBetweenWords(t);
-    }
+    const std::uint32_t nesting = t->nestingChanges;
+    do {
+        switch (t->top.state) {
+            case kInWord:
+                ScriptInWord(t);
+                break;
+            case kComment:
+                ScriptComment(t);
+                break;
+            case kArguments:
+                ScriptArguments(t);
+                break;
+            default:
+                ScriptBetweenWords(t);
+        }
+    } while (t->nestingChanges == nesting && *t->p != 0);
 }
 
-void Quoted(TclScan* t) {
+void QuotedStep(TclScan* t) {
     Skip(t, kQuotedStops);
     const unsigned char c = *t->p;
     const bool substitutes = t->top.substitutes;
@@ -553,7 +658,7 @@ void Quoted(TclScan* t) {
     }
 }
 
-void VarIndex(TclScan* t) {
+void VarIndexStep(TclScan* t) {
     Skip(t, kVarIndexStops);
     const unsigned char c = *t->p;
     switch (c) {
@@ -573,7 +678,7 @@ void VarIndex(TclScan* t) {
     }
 }
 
-void Data(TclScan* t) {
+void DataStep(TclScan* t) {
     Skip(t, kDataStops);
     const unsigned char c = *t->p;
     switch (c) {
@@ -588,7 +693,7 @@ void Data(TclScan* t) {
     }
 }
 
-void Expr(TclScan* t) {
+void ExprStep(TclScan* t) {
     Skip(t, kExprStops);
     const unsigned char c = *t->p;
     switch (c) {
@@ -615,7 +720,7 @@ void Expr(TclScan* t) {
 
 // switch's list: patterns (text) and bodies (scripts) in turn. A '#' where a pattern would
 // start is read as the comment its writer meant.
-void Cases(TclScan* t) {
+void CasesStep(TclScan* t) {
     Frame& f = t->top;
     const bool body = f.words.index % 2 == 1;
     if (f.state == kComment) return ScriptComment(t);
@@ -653,6 +758,14 @@ void Cases(TclScan* t) {
     f.state = kInWord;
 }
 
+// Each reading goes on until the nesting changes or the text ends.
+template <void (*Step)(TclScan*)>
+void Read(TclScan* t) {
+    const std::uint32_t nesting = t->nestingChanges;
+    do Step(t);
+    while (t->nestingChanges == nesting && *t->p != 0);
+}
+
 }  // namespace
 
 void ScanTclText(const char* text, const ScanOptions* options, ParityStats* stats,
@@ -665,7 +778,8 @@ void ScanTclText(const char* text, const ScanOptions* options, ParityStats* stat
 
     Run runs[kMaxRuns];
     TclScan t = {};
-    t.p = reinterpret_cast<const unsigned char*>(text);
+    t.text = reinterpret_cast<const unsigned char*>(text);
+    t.p = t.text;
     t.s = stats;
     t.trace = options ? *options : ScanOptions{};
     t.top = ScriptFrame(ScriptEnd::kText, 1);
@@ -678,19 +792,19 @@ void ScanTclText(const char* text, const ScanOptions* options, ParityStats* stat
                 Script(&t);
                 break;
             case FrameKind::kQuoted:
-                Quoted(&t);
+                Read<QuotedStep>(&t);
                 break;
             case FrameKind::kVarIndex:
-                VarIndex(&t);
+                Read<VarIndexStep>(&t);
                 break;
             case FrameKind::kData:
-                Data(&t);
+                Read<DataStep>(&t);
                 break;
             case FrameKind::kExpr:
-                Expr(&t);
+                Read<ExprStep>(&t);
                 break;
             case FrameKind::kCases:
-                Cases(&t);
+                Read<CasesStep>(&t);
                 break;
         }
     }

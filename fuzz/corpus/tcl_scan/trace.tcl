@@ -1,0 +1,5 @@
+proc a {} {
+    set x [list [lindex $y 0] (b)]
+}
+] [ ( ) }
+{ {} }

@@ -1,0 +1,34 @@
+// Random texts through the Tcl-rules scan: no crash, no read past the text, and counts that
+// agree with each other and with the syntax error it reports.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tcl/tcl_scan.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::freopen("/dev/null", "w", stdout);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    // The first byte chooses the traces; the text ends with a zero byte, as loaded.
+    ScanOptions options = {data[0] & 1, (data[0] >> 1) & 1, (data[0] >> 2) & 1};
+    std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    ParityStats s;
+    TclSyntaxError error;
+    ScanTclText(text.c_str(), &options, &s, &error);
+    if (s.squareDepth != s.squareOpen - s.squareClose || s.squareDepth < 0) std::abort();
+    if (s.curlyDepth != s.curlyOpen - s.curlyClose || s.curlyDepth < 0) std::abort();
+    if (s.curvedDepth != s.curvedOpen - s.curvedClose) std::abort();
+    if (s.angleBalance != s.angleOpen - s.angleClose) std::abort();
+    if (s.lineCount != s.lfCount + 1 || s.blockComments != 0) std::abort();
+    if (error.line < 0 || error.line > s.lineCount) std::abort();
+    if ((error.line == 0) != (error.message == nullptr)) std::abort();
+    // Whatever is left open at the end is a syntax error Tcl would report.
+    const bool unclosed = s.squareDepth > 0 || s.curlyDepth > 0 || s.quoteCount % 2 != 0;
+    if (unclosed && error.line == 0) std::abort();
+    return 0;
+}
