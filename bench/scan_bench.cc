@@ -1,7 +1,7 @@
 // ScanText in memory over real text nobody here wrote: the Tcl library scripts and the C
 // headers installed on this machine, concatenated and repeated to a fixed size (corpus.h).
 // Each corpus is scanned along every path (plain, SSE2, AVX2, AVX-512); pick some with
-// --benchmark_filter=avx2 etc.
+// --benchmark_filter=avx2 etc. ScanTclText (/TCL) runs over the whole Tcl library tree.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include "corpus.h"
 #include "parity/scan_paths.h"
 #include "parity/scanner.h"
+#include "tcl/tcl_scan.h"
 
 namespace {
 
@@ -36,6 +37,25 @@ void BM_ScanText(benchmark::State& state, const char* dir, const char* extension
     ParityStats stats;
     for (auto _ : state) {
         ScanTextOn(path, corpus.c_str(), &options, &stats);
+        benchmark::DoNotOptimize(stats);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(corpus.size()));
+    state.counters["lines"] = stats.lineCount;
+}
+
+// ScanTclText over every script of the Tcl library tree (tcllib, tklib, Tcl and Tk).
+void BM_ScanTclText(benchmark::State& state, const char* dir) {
+    static const std::string corpus = Corpus(dir, ".tcl", kCorpusSize);
+    if (corpus.empty()) {
+        state.SkipWithError("no input files: install tcllib, tklib, tcl8.6 and tk8.6");
+        return;
+    }
+    ScanOptions options = {};
+    ParityStats stats;
+    TclSyntaxError error;
+    for (auto _ : state) {
+        ScanTclText(corpus.c_str(), &options, &stats, &error);
         benchmark::DoNotOptimize(stats);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -86,6 +106,9 @@ int main(int argc, char** argv) {
                                          text.extension, path.path, kCachedSize)
                 ->Unit(benchmark::kMicrosecond);
         }
+    benchmark::RegisterBenchmark("BM_ScanTclText/tcltk", BM_ScanTclText,
+                                 Env("BRACKO_BENCH_TCLTK", "/usr/share/tcltk"))
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -603,8 +603,16 @@ void ScriptComment(TclScan* t) {
     const unsigned char c = *t->p;
     if (c == '\n') {
         NewLine(t);
-        ++t->p;
-        t->top.state = kCommandStart;
+        // A comment on the next line goes on here, without a stop at the command start.
+        const unsigned char* p = t->p + 1;
+        while (*p == ' ' || *p == '\t') ++p;
+        t->p = p;
+        if (*p == '#' && t->top.kind == FrameKind::kScript) {
+            ++t->s->hashComments;
+            ++t->p;
+        } else {
+            t->top.state = kCommandStart;
+        }
     } else if (c == '{' || c == '}') {
         LooseBrace(t);
     } else {
