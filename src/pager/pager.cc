@@ -48,6 +48,15 @@ int LastPageStart(int numLines, int pageSize) {
     return numLines - numLines % pageSize - 1;
 }
 
+// Closing: the prompt's row blanked and the cursor back at its start, where whatever runs next
+// writes from.
+void BlankClosingRow() {
+    std::printf("\r");
+    PadToLineEnd(' ');
+    std::printf("\r");
+    std::fflush(stdout);
+}
+
 struct Pager {
     const char* const* lines;
     int numLines;
@@ -84,8 +93,7 @@ int MorePrompt(const Pager& p, int* i, int pageSize) {
     GotoXY(1, CursorRow());
 
     if (key == kEsc) {
-        std::printf("\r");
-        PadToLineEnd(' ');
+        BlankClosingRow();
         return kEsc;
     }
     if (key != kNavigationPrefix) return 0;
@@ -125,8 +133,7 @@ int EndPrompt(const Pager& p, int firstLine, int pageSize) {
 
     int key = platform::ReadKey();
     if (key == kEsc) {
-        std::printf("\r");
-        PadToLineEnd(' ');
+        BlankClosingRow();
         return -1;
     }
     if (key == kNavigationPrefix) {

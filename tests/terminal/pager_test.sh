@@ -34,10 +34,13 @@ press() {  # text keys...
     tmux_wait_for "$text" >/dev/null || fail "no '$text' after $*"
     sleep 0.2
 }
-# Presses Esc and checks the pager ended well: code 0, terminal modes back, title set.
-close_with_esc() {  # what
+# Presses Esc and checks the pager ended well: code 0, terminal modes back, title set, the
+# cursor at the start of the blanked prompt row, where the shell's prompt will go.
+close_with_esc() {  # what prompt-row
     tmux_keys Escape
     for _ in $(seq 50); do [ -f "$STATE/after" ] && break; sleep 0.1; done
+    [ "$(tmux_show '#{cursor_x},#{cursor_y}')" = "0,$2" ] ||
+        fail "$1: cursor at $(tmux_show '#{cursor_x},#{cursor_y}'), expected 0,$2"
     [ "$(cat "$STATE/code" 2>/dev/null)" = 0 ] || fail "$1: exit code '$(cat "$STATE/code" 2>/dev/null)'"
     cmp -s "$STATE/before" "$STATE/after" || fail "$1: terminal modes differ after the pager"
     [ "$(tmux_show '#{pane_title}')" = Bracko ] || fail "$1: title '$(tmux_show '#{pane_title}')'"
@@ -90,7 +93,7 @@ for key in PageUp Up Home; do
     row_is 23 "$MORE" "after $key at the first More prompt"
 done
 # Esc at the More prompt blanks the prompt's row and leaves the text.
-close_with_esc "Esc at More"
+close_with_esc "Esc at More" 23
 read_rows
 rows_show_lines 1 1 22 "after Esc at More"
 row_is 23 "" "after Esc at More"
@@ -98,7 +101,7 @@ row_is 23 "" "after Esc at More"
 # Esc at the End prompt.
 start_pager 80 25 || exit 1
 press "$END" Space
-close_with_esc "Esc at End"
+close_with_esc "Esc at End" 24
 read_rows
 row_is 23 "$(help_line 29)" "after Esc at End"
 row_is 24 "" "after Esc at End"
@@ -113,7 +116,7 @@ press "$END" End
 read_rows
 row_is 0 "$END" "End at the only More prompt"
 for r in $(seq 1 39); do row_is "$r" "" "End at the only More prompt"; done
-close_with_esc "40 rows"
+close_with_esc "40 rows" 0
 
 # A 3-row window: a More prompt after every line from line 1 on.
 start_pager 80 3 || exit 1
@@ -125,7 +128,7 @@ sleep 0.3
 read_rows
 row_is 1 "$(help_line 2)" "3 rows after Space"
 row_is 2 "$MORE" "3 rows after Space"
-close_with_esc "3 rows"
+close_with_esc "3 rows" 1
 
 # No paging without a terminal on standard output: the help ends at once.
 tmux_run 80 25 "'$bracko' /? | cat > $STATE/piped" || fail "help through a pipe did not end"
