@@ -45,8 +45,8 @@ struct ScreenInfo {
 bool ReadScreenInfo(Handle output, ScreenInfo* info);
 
 // Writes the character in the attribute into count cells from start on, row after row, up to
-// the end of the buffer, without moving the cursor. On a terminal a space over the whole
-// buffer erases the screen and the scrollback.
+// the end of the buffer, without moving the cursor. On a terminal, whose buffer is its window,
+// a space over the whole buffer erases the screen; the lines scrolled out of it stay.
 bool FillCells(Handle output, char character, unsigned attribute, std::uint32_t count, Cell start);
 
 // Moves the cursor; fails for a cell outside the buffer.

@@ -33,11 +33,14 @@ text=$(tmux_text)
 
 tmux_run "$columns" "$rows" "'$probe' clear" || exit 1
 [ "$TMUX_EXIT_CODE" = 0 ] || fail "clear: exit code $TMUX_EXIT_CODE"
-if tmux_text | grep -q '[^ ]'; then
+window=$(tmux -L "$TMUX_SOCKET" capture-pane -p)
+if grep -q '[^ ]' <<<"$window"; then
     fail "clear: the screen is not blank"
-    tmux_text | grep -v '^$' | head -5
+    grep -v '^$' <<<"$window" | head -5
 fi
-[ "$(tmux_show '#{history_size}')" = 0 ] || fail "clear: lines left in the scrollback"
+[ "$(tmux_show '#{history_size}')" -ge $((2 * rows)) ] ||
+    fail "clear: the scrollback lost lines ($(tmux_show '#{history_size}') left)"
+tmux_text | grep -qx "line 1" || fail "clear: the first line is gone from the scrollback"
 [ "$(tmux_show '#{cursor_x},#{cursor_y}')" = "0,0" ] ||
     fail "clear: cursor at $(tmux_show '#{cursor_x},#{cursor_y}'), not top left"
 

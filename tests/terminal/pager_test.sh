@@ -130,6 +130,16 @@ row_is 1 "$(help_line 2)" "3 rows after Space"
 row_is 2 "$MORE" "3 rows after Space"
 close_with_esc "3 rows" 1
 
+# The lines the user had on the screen before stay in the scrollback, whatever the pages did.
+tmux_start 80 25 "seq 1 60; '$bracko' /?; echo \$? > $STATE/code" && tmux_wait_for "$MORE" || exit 1
+for key in PageDown Home End; do tmux_keys "$key"; sleep 0.3; done
+tmux_keys Escape
+for _ in $(seq 50); do [ -f "$STATE/code" ] && break; sleep 0.1; done
+history=$(tmux_show '#{history_size}')
+[ "$history" -ge 37 ] || fail "scrollback: $history lines left of the 37 there before"
+tmux_text | grep -qx 1 || fail "scrollback: the first line of seq is gone"
+rm -f "$STATE/code"
+
 # No paging without a terminal on standard output: the help ends at once.
 tmux_run 80 25 "'$bracko' /? | cat > $STATE/piped" || fail "help through a pipe did not end"
 [ "$TMUX_EXIT_CODE" = 0 ] || fail "help through a pipe: exit code $TMUX_EXIT_CODE"

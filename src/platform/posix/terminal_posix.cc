@@ -126,8 +126,9 @@ bool FillCells(Handle output, char character, unsigned attribute, std::uint32_t 
     bool recolour = (attribute & 0xFF) != (currentAttribute & 0xFF);
     if (recolour) SendAttribute(attribute);
     if (first == 0 && count == cells) {
-        // The whole buffer: the screen and the lines scrolled out of it, in the fill colour.
-        std::fputs("\x1b[2J\x1b[3J", stdout);
+        // The whole window, in the fill colour. The lines scrolled out of it are the user's
+        // and stay.
+        std::fputs("\x1b[2J", stdout);
         if (shown != ' ') WriteRun(shown, count, start);
     } else if (count > 0) {
         WriteRun(shown, count, start);
