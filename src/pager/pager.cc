@@ -92,7 +92,7 @@ int MorePrompt(const Pager& p, int* i, int pageSize) {
     PadToLineEnd(' ');
     GotoXY(1, CursorRow());
 
-    if (key == kEsc) {
+    if (key == kEsc || platform::ClosesPager(key)) {
         BlankClosingRow();
         return kEsc;
     }
@@ -132,7 +132,7 @@ int EndPrompt(const Pager& p, int firstLine, int pageSize) {
     std::fflush(stdout);
 
     int key = platform::ReadKey();
-    if (key == kEsc) {
+    if (key == kEsc || platform::ClosesPager(key)) {
         BlankClosingRow();
         return -1;
     }

@@ -72,8 +72,10 @@ struct PagerRun {
     std::vector<std::string> seen;
 };
 
-PagerRun Page(int numLines, int windowRows, const Keys& keys, std::int16_t paged = 1) {
+PagerRun Page(int numLines, int windowRows, const Keys& keys, std::int16_t paged = 1,
+              bool quitKeys = true) {
     NewProcess();
+    fake::state.quitKeys = quitKeys;
     fake::state.screen = {80, static_cast<std::int16_t>(windowRows),    {0, 0}, 7, 0, 0,
                           79, static_cast<std::int16_t>(windowRows - 1)};
     for (const auto& key : keys) fake::state.keyPresses.push_back(key);
@@ -136,6 +138,31 @@ TEST(PageTextTest, PagesMoveAsTheKeysSay) {
     };
     for (const auto& c : cases) {
         PagerRun run = Page(c.numLines, c.rows, c.keys);
+        EXPECT_EQ(run.result, 27) << c.what;
+        EXPECT_EQ(run.seen, c.seen) << c.what;
+    }
+}
+
+TEST(PageTextTest, QuitKeysCloseWhereTheSystemsPagersDo) {
+    const std::vector<int> kQ = {'q'}, kShiftQ = {'Q'};
+    const struct {
+        const char* what;
+        bool quitKeys;
+        Keys keys;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"q at a More prompt", true, {kQ}, Join({{"CLEAR"}, Span(0, 22), {"MORE"}})},
+        {"Q at the End prompt",
+         true,
+         {kSpace, kShiftQ},
+         Join({{"CLEAR"}, Span(0, 22), {"MORE"}, Span(23, 29), {"END"}})},
+        {"q goes on where pagers do not quit with it",
+         false,
+         {kQ, kEsc},
+         Join({{"CLEAR"}, Span(0, 22), {"MORE"}, Span(23, 29), {"END"}})},
+    };
+    for (const auto& c : cases) {
+        PagerRun run = Page(30, 25, c.keys, 1, c.quitKeys);
         EXPECT_EQ(run.result, 27) << c.what;
         EXPECT_EQ(run.seen, c.seen) << c.what;
     }

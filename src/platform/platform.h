@@ -111,6 +111,9 @@ void CloseKeyboard();
 bool KeyHit();
 // The next value, waiting for a key when none is there; -1 when the keyboard is not open.
 int ReadKey();
+// Whether a key value closes a pager as Esc does on this system: q and Q on POSIX, where every
+// pager quits with them; none on Windows, whose console pagers take them as any other key.
+bool ClosesPager(int key);
 
 // A whole file seen in memory, read-only and private, with zero bytes after its last byte up
 // to the end of its last page, and a whole page of them when its size is a multiple of the

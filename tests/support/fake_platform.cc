@@ -191,6 +191,10 @@ int ReadKey() {
     return value;
 }
 
+bool ClosesPager(int key) {
+    return state.quitKeys && (key == 'q' || key == 'Q');
+}
+
 bool MapFile(const char* path, MappedFile* file) {
     *file = MappedFile{};
     struct stat st;

@@ -34,10 +34,13 @@ press() {  # text keys...
     tmux_wait_for "$text" >/dev/null || fail "no '$text' after $*"
     sleep 0.2
 }
-# Presses Esc and checks the pager ended well: code 0, terminal modes back, title set, the
-# cursor at the start of the blanked prompt row, where the shell's prompt will go.
-close_with_esc() {  # what prompt-row
-    tmux_keys Escape
+# Presses a key that closes the pager (Esc, q or Q) and checks the pager ended well: code 0,
+# terminal modes back, title set, the cursor at the start of the blanked prompt row, where the
+# shell's prompt will go.
+close_with() {  # key what prompt-row
+    local key=$1
+    shift
+    tmux_keys "$key"
     for _ in $(seq 50); do [ -f "$STATE/after" ] && break; sleep 0.1; done
     [ "$(tmux_show '#{cursor_x},#{cursor_y}')" = "0,$2" ] ||
         fail "$1: cursor at $(tmux_show '#{cursor_x},#{cursor_y}'), expected 0,$2"
@@ -46,6 +49,7 @@ close_with_esc() {  # what prompt-row
     [ "$(tmux_show '#{pane_title}')" = Bracko ] || fail "$1: title '$(tmux_show '#{pane_title}')'"
     rm -f "$STATE/code" "$STATE/after" "$STATE/before"
 }
+close_with_esc() { close_with Escape "$@"; }
 STATE=$(mktemp -d)
 trap 'tmux_cleanup; rm -rf "$STATE"' EXIT
 
@@ -117,6 +121,18 @@ read_rows
 row_is 0 "$END" "End at the only More prompt"
 for r in $(seq 1 39); do row_is "$r" "" "End at the only More prompt"; done
 close_with_esc "40 rows" 0
+
+# q at a More prompt and Q at the End prompt close the pager as Esc does.
+start_pager 80 25 || exit 1
+close_with q "q at More" 23
+read_rows
+rows_show_lines 1 1 22 "after q at More"
+row_is 23 "" "after q at More"
+start_pager 80 25 || exit 1
+press "$END" Space
+close_with Q "Q at End" 24
+read_rows
+row_is 24 "" "after Q at End"
 
 # A 3-row window: a More prompt after every line from line 1 on.
 start_pager 80 3 || exit 1

@@ -58,4 +58,8 @@ int ReadKey() {
     return keys::TakeValue(&decoder);
 }
 
+bool ClosesPager(int key) {
+    return key == 'q' || key == 'Q';
+}
+
 }  // namespace platform
