@@ -62,7 +62,8 @@ void PrintReport(const ParityStats* stats, const char* fileName) {
 
     SetTextColour(kFrameColour);
     std::printf("\r\n --------------------------------------------\r\n");
-    std::printf(" Parity statistics for '%s'\r\n", fileName ? fileName : "");
+    std::printf(" Parity statistics for '%s'\r\n",
+                fileName ? ShowableText(fileName, -1, false) : "");
     std::printf(" --------------------------------------------\r\n");
     ResetTextColour();
 

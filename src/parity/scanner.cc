@@ -96,7 +96,7 @@ void Open(ParityStats* s, const BracketKind& kind, bool trace, const unsigned ch
         if (trace) {
             SetTextColour(kind.startColour);
             std::printf(kind.startTrace, static_cast<long>(s->lineCount),
-                        reinterpret_cast<const char*>(at));
+                        ShowableText(reinterpret_cast<const char*>(at), 30, true));
             ResetTextColour();
         }
         s->*kind.runStartLine = s->lineCount;

@@ -16,6 +16,12 @@ constexpr Handle kInvalidHandle = -1;
 // The standard output handle: kNoHandle when the process has none, kInvalidHandle on failure.
 Handle StandardOutput();
 
+// Whether the output is a screen that acts on control bytes in the text written to it: an
+// escape sequence there would move the cursor, clear the screen or retitle the window. On
+// POSIX any terminal; on Windows a console whose output mode processes such sequences. A file
+// or a pipe never does.
+bool ActsOnControlBytes(Handle output);
+
 // Makes a console text attribute (bits 0-3 foreground, 4-7 background, each 1 blue, 2 green,
 // 4 red, 8 bright) current for the text written next to standard output. Fails, changing
 // nothing, when the handle is not a terminal, so redirected output never holds a colour.

@@ -69,6 +69,10 @@ Handle StandardOutput() {
     return state.standardOutput;
 }
 
+bool ActsOnControlBytes(Handle output) {
+    return IsConsole(output);
+}
+
 bool SetTextAttribute(Handle output, unsigned attribute) {
     state.attributeChanges.push_back({output, attribute, fake::OutputOffset()});
     if (!IsConsole(output)) return Fail();

@@ -84,6 +84,12 @@ Handle StandardOutput() {
     return STDOUT_FILENO;
 }
 
+bool ActsOnControlBytes(Handle output) {
+    return output == STDOUT_FILENO
+               ? IsTerminal(STDOUT_FILENO) != 0
+               : output > kNoHandle && output <= INT32_MAX && isatty(static_cast<int>(output)) != 0;
+}
+
 bool SetTextAttribute(Handle output, unsigned attribute) {
     if (!IsConsole(output)) return false;
     SendAttribute(attribute);
