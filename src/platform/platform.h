@@ -65,7 +65,9 @@ bool AllocateConsole();
 // Writes the bytes unchanged, after whatever the standard output stream still holds.
 bool WriteBytes(Handle output, const char* bytes, std::uint32_t count);
 
-// Sets the title of the console window; fails when standard output is no console.
+// Sets the title of the console window; fails when standard output is no console. A terminal
+// gets its own title back when the process ends (pushed onto its title stack before the first
+// change, popped at the end, also when a signal ends the process).
 bool SetTitle(const char* title);
 
 // A top-level window of the system's console; kNoWindow when there is none.

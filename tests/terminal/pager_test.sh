@@ -21,9 +21,10 @@ row_is() {  # row text what
 rows_show_lines() {  # from first count what
     for ((k = 0; k < $3; k++)); do row_is $(($1 + k)) "$(help_line $(($2 + k)))" "$4"; done
 }
-# Starts the pager in a window of COLUMNS x ROWS and waits for its first prompt.
+# Starts the pager in a window of COLUMNS x ROWS, titled "mine" by its user, and waits for its
+# first prompt.
 start_pager() {
-    tmux_start "$1" "$2" "stty -a > $STATE/before; '$bracko' /?; echo \$? > $STATE/code; stty -a > $STATE/after" &&
+    tmux_start "$1" "$2" "printf '\\033]2;mine\\007'; stty -a > $STATE/before; '$bracko' /?; echo \$? > $STATE/code; stty -a > $STATE/after" &&
         tmux_wait_for "$MORE"
 }
 # Presses keys, then waits until the screen holds TEXT.
@@ -35,7 +36,7 @@ press() {  # text keys...
     sleep 0.2
 }
 # Presses a key that closes the pager (Esc, q or Q) and checks the pager ended well: code 0,
-# terminal modes back, title set, the cursor at the start of the blanked prompt row, where the
+# terminal modes back, the user's title back, the cursor at the start of the blanked prompt row, where the
 # shell's prompt will go.
 close_with() {  # key what prompt-row
     local key=$1
@@ -46,7 +47,7 @@ close_with() {  # key what prompt-row
         fail "$1: cursor at $(tmux_show '#{cursor_x},#{cursor_y}'), expected 0,$2"
     [ "$(cat "$STATE/code" 2>/dev/null)" = 0 ] || fail "$1: exit code '$(cat "$STATE/code" 2>/dev/null)'"
     cmp -s "$STATE/before" "$STATE/after" || fail "$1: terminal modes differ after the pager"
-    [ "$(tmux_show '#{pane_title}')" = Bracko ] || fail "$1: title '$(tmux_show '#{pane_title}')'"
+    [ "$(tmux_show '#{pane_title}')" = mine ] || fail "$1: title '$(tmux_show '#{pane_title}')'"
     rm -f "$STATE/code" "$STATE/after" "$STATE/before"
 }
 close_with_esc() { close_with Escape "$@"; }

@@ -25,6 +25,8 @@ int rawUsers = 0;
 volatile sig_atomic_t modeIsRaw = 0;  // read by the signal handlers
 bool silent = false;
 
+volatile sig_atomic_t titlePushed = 0;  // read by the signal handlers
+
 unsigned char pending[kPendingSize];
 std::size_t pendingLength = 0;
 bool reportSeen = false;
@@ -63,9 +65,27 @@ void Handle(int signal, void (*handler)(int)) {
     ::sigaction(signal, &action, nullptr);
 }
 
+// The title the terminal showed before ours, back from its stack; only write(), so that a
+// signal handler may call it too.
+void PopTitle() {
+    static const char kPop[] = "\x1b[23;0t";
+    if (!titlePushed) return;
+    titlePushed = 0;
+    ssize_t written;
+    do {
+        written = write(STDOUT_FILENO, kPop, sizeof kPop - 1);
+    } while (written < 0 && errno == EINTR);
+}
+
+void PopTitleAtExit() {
+    std::fflush(stdout);  // the text before goes first
+    PopTitle();
+}
+
 void DieBySignal(int signal) {
     int savedErrno = errno;
     if (modeIsRaw) tcsetattr(terminalFd, TCSANOW, &ownMode);
+    PopTitle();
     Handle(signal, SIG_DFL);
     raise(signal);  // delivered once this handler returns
     errno = savedErrno;
@@ -161,6 +181,12 @@ bool ReadNumber(const unsigned char* bytes, std::size_t length, std::size_t* at,
 }  // namespace
 
 namespace terminal_input {
+
+void PopTitleAtEnd() {
+    static bool registered = false;
+    if (!registered) registered = std::atexit(PopTitleAtExit) == 0;
+    titlePushed = 1;
+}
 
 void RawInput(bool on) {
     if (Terminal() < 0) return;

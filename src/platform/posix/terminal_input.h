@@ -12,6 +12,10 @@ namespace terminal_input {
 // last user switches it off, or when the process ends.
 void RawInput(bool on);
 
+// Marks the terminal's title as pushed onto its title stack: from now on the title is popped
+// when the process ends, by exit or by one of the signals caught here.
+void PopTitleAtEnd();
+
 // Whether standard output is our controlling terminal and we are in its foreground, so that
 // its modes may change without stopping us.
 bool InForeground();

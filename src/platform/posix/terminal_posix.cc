@@ -158,6 +158,13 @@ bool SetTitle(const char* title) {
         return false;
     }
     if (!IsConsole(STDOUT_FILENO)) return false;
+    // The user's title goes onto the terminal's title stack first and comes back when we end.
+    static bool pushed = false;
+    if (!pushed) {
+        std::fputs("\x1b[22;0t", stdout);
+        terminal_input::PopTitleAtEnd();
+        pushed = true;
+    }
     std::fprintf(stdout, "\x1b]0;%s\x07", title);
     std::fflush(stdout);
     return true;
