@@ -28,6 +28,10 @@ void ClearScreen(char fill);
 // Columns of the window, 80 when unreadable; opens the console when no handle is cached.
 std::int16_t ScreenWidth();
 
+// Columns of a row of the buffer, after which text goes on in the next row; 80 when unreadable.
+// On a terminal the buffer is the window.
+std::int16_t BufferWidth();
+
 // Rows of the window, 24 when unreadable; opens the console when no handle is cached.
 std::int16_t ScreenHeight();
 

@@ -168,6 +168,32 @@ TEST(PageTextTest, QuitKeysCloseWhereTheSystemsPagersDo) {
     }
 }
 
+TEST(PageTextTest, EachLineAndPromptTakesOneRowOfANarrowWindow) {
+    NewProcess();
+    fake::state.screen = {20, 5, {0, 0}, 7, 0, 0, 19, 4};
+    fake::state.keyPresses = {kSpace, kEsc};
+    platform::OpenKeyboard();
+    const char* const lines[] = {"Title", "a\tb\tc-long-enough-to-cut",
+                                 "\xc3\xa9t\xc3\xa9 is summer; longer", "short"};
+    int result;
+    std::string out;
+    {
+        StdoutCapture capture;
+        result = PageText(lines, 4, 31, 0, 1, 1, nullptr, 0);
+        out = capture.Text();
+    }
+    EXPECT_EQ(result, 27);
+    std::vector<std::string> seen = Transcript(out);
+    const std::vector<std::string> want = {
+        "CLEAR", "Title", "a\tb\tc-lo", "\xc3\xa9t\xc3\xa9 is summer; longe",
+        "MORE",  "short", "END"};
+    EXPECT_EQ(seen, want);
+    // The title bar is cut to the window too, and the prompts stop short of the last column.
+    EXPECT_NE(out.find("Title               \r\n"), std::string::npos);
+    EXPECT_EQ(fake::Written().substr(0, 20), "-- More (PgUp, PgDn\r");
+    EXPECT_NE(out.find("-- End - ESC to Clo "), std::string::npos);
+}
+
 TEST(PageTextTest, UnpagedWritesEveryLineOnceAndReadsNoKey) {
     PagerRun run = Page(30, 25, {}, 0);
     EXPECT_EQ(run.result, 0);
@@ -191,11 +217,8 @@ TEST(PadToLineEndTest, StopsShortOfTheLastColumn) {
         int cursorColumn;  // 0-based
         bool console;
         std::size_t written;
-    } cases[] = {{80, 0, true, 79},
-                 {80, 79, true, 0},
-                 {120, 10, true, 109},
-                 {256, 0, true, 78},
-                 {80, 5, false, 79}};
+    } cases[] = {{80, 0, true, 79},   {80, 79, true, 0},    {120, 10, true, 109},
+                 {256, 0, true, 255}, {300, 10, true, 289}, {80, 5, false, 79}};
     for (const auto& c : cases) {
         NewProcess();
         fake::state.terminal = c.console;

@@ -25,7 +25,7 @@ rows_show_lines() {  # from first count what
 # first prompt.
 start_pager() {
     tmux_start "$1" "$2" "printf '\\033]2;mine\\007'; stty -a > $STATE/before; '$bracko' /?; echo \$? > $STATE/code; stty -a > $STATE/after" &&
-        tmux_wait_for "$MORE"
+        tmux_wait_for "-- More ("
 }
 # Presses keys, then waits until the screen holds TEXT.
 press() {  # text keys...
@@ -134,6 +134,30 @@ press "$END" Space
 close_with Q "Q at End" 24
 read_rows
 row_is 24 "" "after Q at End"
+
+# A 40x10 window: the title bar, every line and every prompt take one row, cut to the width, so
+# that each page is its 8 lines and no piece of a prompt stays in the text. The whole run, the
+# scrollback included, holds the lines in order, then the End prompt.
+start_pager 40 10 || exit 1
+for _ in 1 2 3; do tmux_keys Space; sleep 0.3; done
+tmux_wait_for "${END:0:39}" >/dev/null || fail "40x10: no End prompt"
+sleep 0.2
+expected=$(for i in $(seq 0 29); do help_line "$i" | cut -c1-40; done; echo "${END:0:39}")
+diff <(sed 's/ *$//; /^$/d' <<<"$expected") <(tmux_text | sed '/^$/d') >"$STATE/diff" ||
+    fail "40x10: the run differs from the lines cut to 40 columns: $(cat "$STATE/diff")"
+read_rows
+row_is 8 "$(help_line 29 | cut -c1-40)" "40x10 at the End prompt"
+row_is 9 "${END:0:39}" "40x10 at the End prompt"
+close_with_esc "40x10" 9
+
+# A window wider than 255 columns: Esc blanks the whole prompt row.
+start_pager 300 20 || exit 1
+read_rows
+row_is 18 "$MORE" "300 columns"
+close_with_esc "300 columns" 18
+read_rows
+row_is 18 "" "after Esc in 300 columns"
+rows_show_lines 1 1 17 "after Esc in 300 columns"
 
 # A 3-row window: a More prompt after every line from line 1 on.
 start_pager 80 3 || exit 1
