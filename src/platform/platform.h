@@ -46,8 +46,9 @@ struct ScreenInfo {
 };
 
 // Fills *info when the handle is a console; fails on a file, a pipe or a bad handle. On a
-// terminal the buffer is the window and the cursor comes from asking the terminal, so this
-// fails too when the terminal does not answer in time.
+// terminal the buffer is the window, and the cursor is where the text and moves written since
+// the last clear or move put it; the terminal is asked only when they do not tell (at the
+// start, after a resize or a stop), and when it does not answer the cursor is the best guess.
 bool ReadScreenInfo(Handle output, ScreenInfo* info);
 
 // Writes the character in the attribute into count cells from start on, row after row, up to

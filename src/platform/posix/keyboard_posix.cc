@@ -11,20 +11,22 @@ namespace {
 keys::KeyDecoder decoder;
 bool keyboardOpen = false;
 
-// Decodes what the terminal sent within timeoutMs (-1: until it sends something). An Esc
-// that no further byte follows within the escape wait is the Esc key.
+// Feeds the decoder one byte the terminal sent within timeoutMs; false when none came.
+bool FeedOne(int timeoutMs) {
+    if (!terminal_input::WaitForInput(timeoutMs)) return false;
+    int byte = terminal_input::TakeInputByte();
+    if (byte < 0) return false;
+    keys::FeedByte(&decoder, static_cast<unsigned char>(byte));
+    return true;
+}
+
+// Decodes the next key the terminal sends within timeoutMs (-1: until it sends one), reading
+// no byte past it, so that keys typed after the pager's last one reach the next program. An
+// Esc that no further byte follows within the escape wait is the Esc key.
 void Poll(int timeoutMs) {
-    if (terminal_input::WaitForInput(timeoutMs)) {
-        for (int byte; (byte = terminal_input::TakeInputByte()) >= 0;)
-            keys::FeedByte(&decoder, static_cast<unsigned char>(byte));
-    }
-    if (keys::IsPending(&decoder) && !keys::HasValue(&decoder)) {
-        if (terminal_input::WaitForInput(keys::kEscapeWaitMs)) {
-            for (int byte; (byte = terminal_input::TakeInputByte()) >= 0;)
-                keys::FeedByte(&decoder, static_cast<unsigned char>(byte));
-        } else {
-            keys::FeedQuiet(&decoder, keys::kEscapeWaitMs);
-        }
+    if (!FeedOne(timeoutMs)) return;
+    while (keys::IsPending(&decoder) && !keys::HasValue(&decoder)) {
+        if (!FeedOne(keys::kEscapeWaitMs)) keys::FeedQuiet(&decoder, keys::kEscapeWaitMs);
     }
 }
 

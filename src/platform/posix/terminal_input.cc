@@ -1,4 +1,5 @@
 #include "platform/posix/terminal_input.h"
+#include "platform/posix/terminal_output.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -104,7 +105,13 @@ void OnStop(int) {
     sigprocmask(SIG_BLOCK, &stop, nullptr);
     Handle(SIGTSTP, OnStop);
     if (modeIsRaw) tcsetattr(terminalFd, TCSANOW, &rawMode);
+    terminal_output::Forget();  // the shell wrote meanwhile
     errno = savedErrno;
+}
+
+// A new window size: the terminal may have moved the cursor as it fitted the text to it.
+void OnResize(int) {
+    terminal_output::Forget();
 }
 
 // Catches the signals that end or stop the process, except those it was told to ignore.
@@ -118,6 +125,7 @@ void CatchSignals() {
     struct sigaction old;
     if (::sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
         Handle(SIGTSTP, OnStop);
+    Handle(SIGWINCH, OnResize);
 }
 
 void RestoreAtExit() {
@@ -152,14 +160,15 @@ void Keep(const unsigned char* bytes, std::size_t count) {
     }
 }
 
-// Reads what the terminal sends within timeoutMs. True when something came.
+// Reads one byte the terminal sends within timeoutMs. True when one came. One at a time, so
+// that what we do not need (keys typed after the last one we wait for) stays in the terminal's
+// queue for the program that reads it next.
 bool ReadTerminal(int timeoutMs) {
     struct pollfd ready = {terminalFd, POLLIN, 0};
     if (poll(&ready, 1, timeoutMs) <= 0 || !(ready.revents & POLLIN)) return false;
-    unsigned char chunk[64];
-    ssize_t count = read(terminalFd, chunk, sizeof chunk);
-    if (count <= 0) return false;
-    Keep(chunk, static_cast<std::size_t>(count));
+    unsigned char byte;
+    if (read(terminalFd, &byte, 1) != 1) return false;
+    Keep(&byte, 1);
     return true;
 }
 
@@ -227,9 +236,15 @@ bool QueryCursor(int* column, int* row) {
     while (ReadTerminal(0)) {  // keys typed ahead stay ahead of the answer
     }
     reportSeen = false;
-    // After the text still in the stream, so the answer tells where that text left the cursor.
-    std::fputs("\x1b[6n", stdout);
+    // After the text still in the stream, so the answer tells where that text left the cursor;
+    // straight to the terminal, as the question moves nothing.
     std::fflush(stdout);
+    static const char kAsk[] = "\x1b[6n";
+    if (write(STDOUT_FILENO, kAsk, sizeof kAsk - 1) != sizeof kAsk - 1) {
+        RawInput(false);
+        errno = EIO;
+        return false;
+    }
     long deadline = NowMs() + kReplyTimeoutMs;
     for (long left = kReplyTimeoutMs; !reportSeen && left > 0; left = deadline - NowMs())
         ReadTerminal(static_cast<int>(left));

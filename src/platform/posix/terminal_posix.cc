@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/terminal_input.h"
+#include "platform/posix/terminal_output.h"
 
 namespace {
 
@@ -102,9 +103,15 @@ bool ReadScreenInfo(Handle output, ScreenInfo* info) {
     int rows = 0;
     int column = 0;
     int row = 0;
-    if (!info || !IsConsole(output) || !WindowSize(&columns, &rows) ||
-        !terminal_input::QueryCursor(&column, &row))
-        return false;
+    if (!info || !IsConsole(output) || !WindowSize(&columns, &rows)) return false;
+    // The terminal is asked only when what we wrote does not tell; when it does not answer,
+    // the guess stands (the next clear or move settles it).
+    if (!terminal_output::Cursor(columns, rows, &column, &row) &&
+        terminal_input::QueryCursor(&column, &row)) {
+        column = column < columns ? column : columns - 1;
+        row = row < rows ? row : rows - 1;
+        terminal_output::Place(column, row);
+    }
     info->bufferColumns = static_cast<std::int16_t>(columns);
     info->bufferRows = static_cast<std::int16_t>(rows);
     info->cursor = {static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
