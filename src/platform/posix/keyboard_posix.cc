@@ -5,11 +5,18 @@
 #include "platform/platform.h"
 #include "platform/posix/key_decoder.h"
 #include "platform/posix/terminal_input.h"
+#include "platform/posix/terminal_output.h"
 
 namespace {
 
 keys::KeyDecoder decoder;
 bool keyboardOpen = false;
+
+// Back from Ctrl+Z and fg: the shell wrote over the screen, which is drawn again while a key
+// is awaited.
+void RedrawWhenContinued() {
+    if (terminal_input::TakeContinued()) terminal_output::Redraw();
+}
 
 // Feeds the decoder one byte the terminal sent within timeoutMs; false when none came.
 bool FeedOne(int timeoutMs) {
@@ -38,25 +45,31 @@ bool OpenKeyboard() {
     if (keyboardOpen) return true;
     if (!isatty(STDOUT_FILENO) || !terminal_input::InForeground()) return false;
     terminal_input::RawInput(true);
+    terminal_output::RememberScreen(true);
     keyboardOpen = true;
     return true;
 }
 
 void CloseKeyboard() {
     if (!keyboardOpen) return;
+    terminal_output::RememberScreen(false);
     terminal_input::RawInput(false);
     keyboardOpen = false;
 }
 
 bool KeyHit() {
     if (!keyboardOpen) return false;
+    RedrawWhenContinued();
     if (!keys::HasValue(&decoder)) Poll(0);
     return keys::HasValue(&decoder);
 }
 
 int ReadKey() {
     if (!keyboardOpen) return -1;
-    while (!keys::HasValue(&decoder)) Poll(-1);
+    while (!keys::HasValue(&decoder)) {
+        RedrawWhenContinued();
+        Poll(-1);
+    }
     return keys::TakeValue(&decoder);
 }
 

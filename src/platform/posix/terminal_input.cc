@@ -27,6 +27,7 @@ volatile sig_atomic_t modeIsRaw = 0;  // read by the signal handlers
 bool silent = false;
 
 volatile sig_atomic_t titlePushed = 0;  // read by the signal handlers
+volatile sig_atomic_t continued = 0;    // set by them
 
 unsigned char pending[kPendingSize];
 std::size_t pendingLength = 0;
@@ -106,12 +107,19 @@ void OnStop(int) {
     Handle(SIGTSTP, OnStop);
     if (modeIsRaw) tcsetattr(terminalFd, TCSANOW, &rawMode);
     terminal_output::Forget();  // the shell wrote meanwhile
+    continued = 1;
     errno = savedErrno;
 }
 
 // A new window size: the terminal may have moved the cursor as it fitted the text to it.
 void OnResize(int) {
     terminal_output::Forget();
+}
+
+// Continued after a stop that was not ours to see (SIGSTOP): the shell may have written too.
+void OnContinue(int) {
+    terminal_output::Forget();
+    continued = 1;
 }
 
 // Catches the signals that end or stop the process, except those it was told to ignore.
@@ -126,6 +134,7 @@ void CatchSignals() {
     if (::sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
         Handle(SIGTSTP, OnStop);
     Handle(SIGWINCH, OnResize);
+    Handle(SIGCONT, OnContinue);
 }
 
 void RestoreAtExit() {
@@ -209,6 +218,12 @@ void RawInput(bool on) {
     } else if (rawUsers > 0 && --rawUsers == 0) {
         SwitchMode(false);
     }
+}
+
+bool TakeContinued() {
+    if (!continued) return false;
+    continued = 0;
+    return true;
 }
 
 bool InForeground() {

@@ -16,6 +16,9 @@ void RawInput(bool on);
 // when the process ends, by exit or by one of the signals caught here.
 void PopTitleAtEnd();
 
+// Whether the process was stopped and continued (Ctrl+Z and fg) since the last call.
+bool TakeContinued();
+
 // Whether standard output is our controlling terminal and we are in its foreground, so that
 // its modes may change without stopping us.
 bool InForeground();

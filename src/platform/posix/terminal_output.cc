@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -198,6 +200,48 @@ bool installed = false;
 bool newlineReturns = true;
 volatile sig_atomic_t forgetRequested = 0;
 
+// The screen since its last clear, while the pager shows it.
+constexpr char kClear[] = "\x1b[2J";
+constexpr std::size_t kClearLength = sizeof kClear - 1;
+constexpr std::size_t kScreenLimit = 1 << 20;  // past this the screen is not kept
+bool remembering = false;
+char* screen = nullptr;
+std::size_t screenLength = 0;
+std::size_t screenRoom = 0;
+bool screenKept = false;       // a clear was seen and everything after it is in screen
+std::size_t clearMatched = 0;  // bytes of kClear just seen
+
+void Keep(char c) {
+    if (!screenKept) return;
+    if (screenLength == screenRoom) {
+        std::size_t room = screenRoom ? 2 * screenRoom : 4096;
+        char* grown =
+            room <= kScreenLimit ? static_cast<char*>(std::realloc(screen, room)) : nullptr;
+        if (!grown) {
+            screenKept = false;  // too much to keep: no redraw until the next clear
+            return;
+        }
+        screen = grown;
+        screenRoom = room;
+    }
+    screen[screenLength++] = c;
+}
+
+void Remember(const char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        clearMatched = bytes[i] == kClear[clearMatched] ? clearMatched + 1 : bytes[i] == kClear[0];
+        Keep(bytes[i]);
+        if (clearMatched == kClearLength) {
+            clearMatched = 0;
+            screenKept = true;
+            screenLength = 0;
+            for (char c : kClear) {
+                if (c) Keep(c);
+            }
+        }
+    }
+}
+
 bool WindowSize(int* columns, int* rows) {
     struct winsize size;
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
@@ -219,6 +263,7 @@ void Observe(const char* bytes, std::size_t count) {
     WindowSize(&columns, &rows);
     ApplyForget();
     terminal_output::Track(&track, bytes, count, columns, rows, newlineReturns);
+    if (remembering) Remember(bytes, count);
 }
 
 bool WriteAll(const char* bytes, std::size_t count) {
@@ -326,6 +371,27 @@ void Place(int column, int row) {
 
 void Forget() {
     forgetRequested = 1;
+}
+
+void RememberScreen(bool on) {
+    remembering = on && installed;
+    screenKept = false;
+    screenLength = 0;
+    clearMatched = 0;
+}
+
+void Redraw() {
+    if (!remembering || !screenKept) return;
+    std::fflush(stdout);
+    int columns = 80;
+    int rows = 24;
+    WindowSize(&columns, &rows);
+    // In the default colours, as the screen was cleared; the bytes kept stay as they are.
+    static const char kDefaultColours[] = "\x1b[0m";
+    WriteAll(kDefaultColours, sizeof kDefaultColours - 1);
+    ApplyForget();
+    Track(&track, screen, screenLength, columns, rows, newlineReturns);
+    WriteAll(screen, screenLength);
 }
 
 void WillWrite(const char* bytes, std::size_t count) {

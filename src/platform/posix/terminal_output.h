@@ -48,6 +48,14 @@ void Place(int column, int row);
 // shell wrote. Only sets a flag, so that a signal handler may call it.
 void Forget();
 
+// While on, the bytes written since the screen was last cleared (ESC [ 2 J) are kept, so that
+// Redraw can show the screen again; off drops them.
+void RememberScreen(bool on);
+
+// Draws the screen again from the bytes kept (after the process was stopped and continued,
+// when the shell has written over it). Nothing happens when none are kept.
+void Redraw();
+
 // Bytes about to go to fd 1 past the standard output stream, after it was flushed: followed
 // like everything else.
 void WillWrite(const char* bytes, std::size_t count);
