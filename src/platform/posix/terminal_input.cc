@@ -1,5 +1,4 @@
 #include "platform/posix/terminal_input.h"
-#include "platform/posix/terminal_output.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/posix/terminal_output.h"
 
 namespace {
 
