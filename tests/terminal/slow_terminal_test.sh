@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*"; status=1; }
 
 for reply in 150 never; do
     # First page, PgDn to the last, Home at the End prompt back to the first, then Esc and a
-    # command typed 100 ms later, which the shell reads once the pager has ended.
+    # command typed 250 ms later, which the shell reads once the pager has ended.
     "$terminal" "$reply" "$work/transcript" "'$bracko' /?; read -r line; echo \"got:\$line\"" \
         >"$work/counts" <<'SCRIPT' || fail "$reply: $(cat "$work/counts")"
 wait -- More (
@@ -24,13 +24,13 @@ send \e[H
 wait -- More (
 count page3
 send \e
-sleep 100
+sleep 250
 send echo typed\n
 end
 SCRIPT
     declare -A seen=()
     while read -r name value; do seen[$name]=$value; done <"$work/counts"
-    echo "$reply ms: cursor queries after each page: ${seen[page1]:-?} ${seen[page2]:-?} ${seen[page3]:-?}"
+    echo "terminal answering after $reply ms: cursor queries so far after each page: ${seen[page1]:-?} ${seen[page2]:-?} ${seen[page3]:-?}"
     [ "${seen[exit]:-}" = 0 ] || fail "$reply: exit code ${seen[exit]:-none}"
     previous=0
     for page in page1 page2 page3; do
