@@ -16,3 +16,10 @@ void SetTextColour(int attribute);
 
 // Back to the default colour, 7.
 void ResetTextColour();
+
+// Text from outside the program (a file name, an excerpt of a file) as standard output may show
+// it: unchanged when the output does not act on control bytes (a file, a pipe), else a copy of
+// at most maxChars bytes of it (all of them when maxChars is below 0) with every byte a
+// terminal would act on shown as '?' (CopyShowable; tab always kept, LF and CR with
+// keepLineEnds). The copy lasts until the next call.
+const char* ShowableText(const char* text, int maxChars, bool keepLineEnds);

@@ -29,4 +29,14 @@ TEST(SetTextColourTest, RefusalIsIgnoredAndAnInvalidHandleIsKept) {
     EXPECT_EQ(consoleOutput, platform::kInvalidHandle);
 }
 
+TEST(ShowableTextTest, ControlBytesShowAsQuestionMarksOnATerminalOnly) {
+    const char name[] = "a\x1b[2J\nb.tcl";
+    fake::state.terminal = true;
+    EXPECT_STREQ(ShowableText(name, -1, false), "a?[2J?b.tcl");
+    EXPECT_STREQ(ShowableText(name, 6, true), "a?[2J\n");
+    fake::state.terminal = false;  // a file or a pipe gets the bytes as they are
+    EXPECT_EQ(ShowableText(name, -1, false), name);
+    EXPECT_EQ(ShowableText(nullptr, -1, false), nullptr);
+}
+
 }  // namespace

@@ -29,6 +29,12 @@ std::int16_t ScreenWidth() {
     return static_cast<std::int16_t>(info.windowRight - info.windowLeft + 1);
 }
 
+std::int16_t BufferWidth() {
+    platform::ScreenInfo info;
+    if (!ReadInfo(&info) || info.bufferColumns < 1) return 80;
+    return info.bufferColumns;
+}
+
 std::int16_t ScreenHeight() {
     if (consoleOutput == platform::kNoHandle) OpenConsole();
     platform::ScreenInfo info;

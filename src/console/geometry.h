@@ -21,12 +21,16 @@ struct ConsoleState {
 };
 static_assert(sizeof(ConsoleState) == 11, "the record is 11 bytes");
 
-// Fills the whole buffer, scrolled-out lines included, with the character in the current
-// colour and puts the cursor in the top-left cell.
+// Fills the whole buffer with the character in the current colour and puts the cursor in the
+// top-left cell. On a terminal the buffer is the window: the lines scrolled out of it stay.
 void ClearScreen(char fill);
 
 // Columns of the window, 80 when unreadable; opens the console when no handle is cached.
 std::int16_t ScreenWidth();
+
+// Columns of a row of the buffer, after which text goes on in the next row; 80 when unreadable.
+// On a terminal the buffer is the window.
+std::int16_t BufferWidth();
 
 // Rows of the window, 24 when unreadable; opens the console when no handle is cached.
 std::int16_t ScreenHeight();

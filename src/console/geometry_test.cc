@@ -26,6 +26,7 @@ TEST(GeometryTest, UnreadableOutputGivesTheFallbacksAndNoEffect) {
         fake::state.standardOutput = c.fetched;
         fake::state.terminal = c.terminal;
         EXPECT_EQ(ScreenWidth(), 80) << c.what;
+        EXPECT_EQ(BufferWidth(), 80) << c.what;
         EXPECT_EQ(ScreenHeight(), 24) << c.what;
         EXPECT_EQ(CursorColumn(), 0) << c.what;
         EXPECT_EQ(CursorRow(), 0) << c.what;
@@ -45,6 +46,7 @@ TEST(GeometryTest, UnreadableOutputGivesTheFallbacksAndNoEffect) {
 TEST(GeometryTest, StateCutsEveryFieldToEightBits) {
     fake::state.screen = {300, 2000, {255, 1720}, 0x1F4, 0, 1700, 299, 1749};
     EXPECT_EQ(ScreenWidth(), 300);
+    EXPECT_EQ(BufferWidth(), 300);
     EXPECT_EQ(ScreenHeight(), 50);
     EXPECT_EQ(CursorColumn(), 256);
     EXPECT_EQ(CursorRow(), 1721);

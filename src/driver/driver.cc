@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/console.h"
 #include "driver/command_line.h"
 #include "pager/pager.h"
 #include "parity/loader.h"
@@ -50,7 +51,7 @@ int RunBracko(int argc, char** argv) {
     }
     const char* fileName = line.names[0];
     if (!FileExists(fileName)) {
-        std::printf("Error: File %s not found\r\n", fileName);
+        std::printf("Error: File %s not found\r\n", ShowableText(fileName, -1, false));
         return kExitNotFound;
     }
 

@@ -1,5 +1,6 @@
 #include "pager/pager.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,6 +38,20 @@ int TitleColour(int titleColour) {
     return titleColour | 0x0F;
 }
 
+// How many bytes of text fit in a row of the given width: a tab reaches the next multiple of 8,
+// the continuation bytes of a UTF-8 character take no column, every other byte one.
+int FittingBytes(const char* text, int columns) {
+    int used = 0;
+    int at = 0;
+    for (; text[at] != '\0'; ++at) {
+        unsigned char c = static_cast<unsigned char>(text[at]);
+        int next = c == '\t' ? (used / 8 + 1) * 8 : (c >= 0x80 && c <= 0xBF) ? used : used + 1;
+        if (next > columns) break;
+        used = next;
+    }
+    return at;
+}
+
 // A page and the two rows below it fill the window; a page holds at least one line.
 int PageSize(int windowRows, int numLines) {
     int size = windowRows - 2 < numLines ? windowRows - 2 : numLines;
@@ -46,6 +61,15 @@ int PageSize(int windowRows, int numLines) {
 // The first line of the last, partly filled page, less one.
 int LastPageStart(int numLines, int pageSize) {
     return numLines - numLines % pageSize - 1;
+}
+
+// Closing: the prompt's row blanked and the cursor back at its start, where whatever runs next
+// writes from.
+void BlankClosingRow() {
+    std::printf("\r");
+    PadToLineEnd(' ');
+    std::printf("\r");
+    std::fflush(stdout);
 }
 
 struct Pager {
@@ -58,34 +82,38 @@ struct Pager {
     int keywordCount;
 };
 
-void DrawLine(const Pager& p, int i) {
+// Draws line i in one row of a buffer `width` columns wide: a longer line is cut, so that the
+// rows of a page stay its lines, and a title bar of 79 columns is cut to fit too.
+void DrawLine(const Pager& p, int i, int width) {
     if (i == 0 && p.hasTitle) {
         SetTextColour(p.titleColour);
-        std::printf("%-79s", p.lines[0]);
+        std::printf("%-*.*s", width < 79 ? width : 79, FittingBytes(p.lines[0], width), p.lines[0]);
         ResetTextColour();
         std::printf("\r\n");
     } else if (p.keywords && p.keywordCount >= 1) {
         WriteHighlightedLine(0, p.keywords, p.keywordCount, p.lines[i], p.showLineEnd,
                              kKeywordColour, 0, kStringColour, 0);
     } else {
-        std::printf("%s\r\n", p.lines[i]);
+        std::printf("%.*s\r\n", FittingBytes(p.lines[i], width), p.lines[i]);
     }
     std::fflush(stdout);
 }
 
 // The More prompt after line *i. Returns 27 for Esc; otherwise moves *i to the line before the
 // next one to draw.
-int MorePrompt(const Pager& p, int* i, int pageSize) {
+int MorePrompt(const Pager& p, int* i, int pageSize, int width) {
     std::fflush(stdout);
-    int key = PromptForKey(kMorePrompt);
+    // Short of the last column, which blanking the row leaves alone.
+    char prompt[sizeof kMorePrompt];
+    std::snprintf(prompt, sizeof prompt, "%.*s", FittingBytes(kMorePrompt, width - 1), kMorePrompt);
+    int key = PromptForKey(prompt);
     // The key moved the cursor below the prompt: blank the prompt's row and draw over it.
     GotoXY(1, CursorRow() - 1);
     PadToLineEnd(' ');
     GotoXY(1, CursorRow());
 
-    if (key == kEsc) {
-        std::printf("\r");
-        PadToLineEnd(' ');
+    if (key == kEsc || platform::ClosesPager(key)) {
+        BlankClosingRow();
         return kEsc;
     }
     if (key != kNavigationPrefix) return 0;
@@ -116,17 +144,16 @@ int MorePrompt(const Pager& p, int* i, int pageSize) {
 }
 
 // The End prompt. Returns 27 for Esc, else the line the next pass starts at.
-int EndPrompt(const Pager& p, int firstLine, int pageSize) {
+int EndPrompt(const Pager& p, int firstLine, int pageSize, int width) {
     SetTextColour(kEndPromptColour);
-    std::printf("%s", kEndPrompt);
+    std::printf("%.*s", FittingBytes(kEndPrompt, width - 1), kEndPrompt);
     ResetTextColour();
     PadToLineEnd(' ');
     std::fflush(stdout);
 
     int key = platform::ReadKey();
-    if (key == kEsc) {
-        std::printf("\r");
-        PadToLineEnd(' ');
+    if (key == kEsc || platform::ClosesPager(key)) {
+        BlankClosingRow();
         return -1;
     }
     if (key == kNavigationPrefix) {
@@ -152,6 +179,8 @@ std::int32_t PageText(const char* const* lines, std::int32_t numLines, std::int3
     const Pager p = {lines,    numLines,    TitleColour(titleColour), showLineEnd, hasTitle,
                      keywords, keywordCount};
     int windowRows = ScreenHeight();
+    // Without pages, the lines go out as they are; with them, each takes one row.
+    int width = paged ? BufferWidth() : INT16_MAX;
     ResetTextColour();
     ClearScreen(' ');
     ResetHighlighting();
@@ -160,16 +189,17 @@ std::int32_t PageText(const char* const* lines, std::int32_t numLines, std::int3
     for (;;) {
         for (int i = firstLine; i < numLines; ++i) {
             pageSize = PageSize(windowRows, numLines);
-            DrawLine(p, i);
+            DrawLine(p, i, width);
             if (!paged) continue;
             // Page ends are absolute positions; line 0 never ends a page.
-            if (i > 0 && (i + 1) % pageSize == 0 && MorePrompt(p, &i, pageSize) == kEsc)
+            if (i > 0 && (i + 1) % pageSize == 0 && MorePrompt(p, &i, pageSize, width) == kEsc)
                 return kEsc;
             windowRows = ScreenHeight();  // a resized window changes the next page
+            width = BufferWidth();
         }
         std::fflush(stdout);
         if (!paged) return 0;
-        firstLine = EndPrompt(p, firstLine, pageSize);
+        firstLine = EndPrompt(p, firstLine, pageSize, width);
         if (firstLine < 0) return kEsc;
     }
 }
@@ -201,10 +231,10 @@ int PromptForKey(const char* prompt) {
 }
 
 void PadToLineEnd(char fill) {
-    ConsoleState state = {};
-    GetConsoleState(&state);
-    int count =
-        state.screenWidth != 0 ? state.screenWidth - state.cursorColumn : 79 - state.cursorColumn;
+    // The window's full width: a window wider than 255 columns is blanked to its end too.
+    int width = ScreenWidth();  // opens the console first when needed
+    int column = CursorColumn();
+    int count = column != 0 ? width - column : 79;
     for (int n = 0; n < count; ++n) std::putchar(fill ? fill : ' ');
 }
 

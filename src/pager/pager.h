@@ -1,5 +1,6 @@
 // The help pager: a table of lines shown one screen at a time, with a title bar, a More prompt
-// at each page end, an End prompt after the last line and keys to move about; Esc closes it.
+// at each page end, an End prompt after the last line and keys to move about; Esc closes it, and
+// so do q and Q where the system's pagers quit with them.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
                                 std::int32_t titleColour, std::int16_t paged);
 
 // Draws the lines; with paged set, stops at every page end and after the last line for a key.
-// Returns 27 when the reader pressed Esc, 0 when paged is zero or there is nothing to show.
+// Returns 27 when the reader closed the pager, 0 when paged is zero or there is nothing to show.
 // With a keyword table (keywordCount at least 1) lines after the title are drawn highlighted.
 std::int32_t PageText(const char* const* lines, std::int32_t numLines, std::int32_t titleColour,
                       std::int16_t showLineEnd, std::int16_t paged, std::int16_t hasTitle,

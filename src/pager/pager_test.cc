@@ -72,8 +72,10 @@ struct PagerRun {
     std::vector<std::string> seen;
 };
 
-PagerRun Page(int numLines, int windowRows, const Keys& keys, std::int16_t paged = 1) {
+PagerRun Page(int numLines, int windowRows, const Keys& keys, std::int16_t paged = 1,
+              bool quitKeys = true) {
     NewProcess();
+    fake::state.quitKeys = quitKeys;
     fake::state.screen = {80, static_cast<std::int16_t>(windowRows),    {0, 0}, 7, 0, 0,
                           79, static_cast<std::int16_t>(windowRows - 1)};
     for (const auto& key : keys) fake::state.keyPresses.push_back(key);
@@ -141,6 +143,57 @@ TEST(PageTextTest, PagesMoveAsTheKeysSay) {
     }
 }
 
+TEST(PageTextTest, QuitKeysCloseWhereTheSystemsPagersDo) {
+    const std::vector<int> kQ = {'q'}, kShiftQ = {'Q'};
+    const struct {
+        const char* what;
+        bool quitKeys;
+        Keys keys;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"q at a More prompt", true, {kQ}, Join({{"CLEAR"}, Span(0, 22), {"MORE"}})},
+        {"Q at the End prompt",
+         true,
+         {kSpace, kShiftQ},
+         Join({{"CLEAR"}, Span(0, 22), {"MORE"}, Span(23, 29), {"END"}})},
+        {"q goes on where pagers do not quit with it",
+         false,
+         {kQ, kEsc},
+         Join({{"CLEAR"}, Span(0, 22), {"MORE"}, Span(23, 29), {"END"}})},
+    };
+    for (const auto& c : cases) {
+        PagerRun run = Page(30, 25, c.keys, 1, c.quitKeys);
+        EXPECT_EQ(run.result, 27) << c.what;
+        EXPECT_EQ(run.seen, c.seen) << c.what;
+    }
+}
+
+TEST(PageTextTest, EachLineAndPromptTakesOneRowOfANarrowWindow) {
+    NewProcess();
+    fake::state.screen = {20, 5, {0, 0}, 7, 0, 0, 19, 4};
+    fake::state.keyPresses = {kSpace, kEsc};
+    platform::OpenKeyboard();
+    const char* const lines[] = {"Title", "a\tb\tc-long-enough-to-cut",
+                                 "\xc3\xa9t\xc3\xa9 is summer; longer", "short"};
+    int result;
+    std::string out;
+    {
+        StdoutCapture capture;
+        result = PageText(lines, 4, 31, 0, 1, 1, nullptr, 0);
+        out = capture.Text();
+    }
+    EXPECT_EQ(result, 27);
+    std::vector<std::string> seen = Transcript(out);
+    const std::vector<std::string> want = {
+        "CLEAR", "Title", "a\tb\tc-lo", "\xc3\xa9t\xc3\xa9 is summer; longe",
+        "MORE",  "short", "END"};
+    EXPECT_EQ(seen, want);
+    // The title bar is cut to the window too, and the prompts stop short of the last column.
+    EXPECT_NE(out.find("Title               \r\n"), std::string::npos);
+    EXPECT_EQ(fake::Written().substr(0, 20), "-- More (PgUp, PgDn\r");
+    EXPECT_NE(out.find("-- End - ESC to Clo "), std::string::npos);
+}
+
 TEST(PageTextTest, UnpagedWritesEveryLineOnceAndReadsNoKey) {
     PagerRun run = Page(30, 25, {}, 0);
     EXPECT_EQ(run.result, 0);
@@ -164,11 +217,8 @@ TEST(PadToLineEndTest, StopsShortOfTheLastColumn) {
         int cursorColumn;  // 0-based
         bool console;
         std::size_t written;
-    } cases[] = {{80, 0, true, 79},
-                 {80, 79, true, 0},
-                 {120, 10, true, 109},
-                 {256, 0, true, 78},
-                 {80, 5, false, 79}};
+    } cases[] = {{80, 0, true, 79},   {80, 79, true, 0},    {120, 10, true, 109},
+                 {256, 0, true, 255}, {300, 10, true, 289}, {80, 5, false, 79}};
     for (const auto& c : cases) {
         NewProcess();
         fake::state.terminal = c.console;

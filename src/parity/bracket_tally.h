@@ -78,7 +78,7 @@ inline void OpenBracket(ParityStats* s, const BracketKind& kind, bool trace,
         if (trace) {
             SetTextColour(kind.startColour);
             std::printf(kind.startTrace, static_cast<long>(s->lineCount),
-                        reinterpret_cast<const char*>(at));
+                        ShowableText(reinterpret_cast<const char*>(at), 30, true));
             ResetTextColour();
         }
         s->*kind.runStartLine = s->lineCount;

@@ -63,10 +63,11 @@ void PrintReport(const ParityStats* stats, const char* fileName, const ReportNot
 
     SetTextColour(kFrameColour);
     std::printf("\r\n --------------------------------------------\r\n");
+    const char* name = fileName ? ShowableText(fileName, -1, false) : "";
     if (n.rulesName)
-        std::printf(" Parity statistics for '%s' (%s)\r\n", fileName ? fileName : "", n.rulesName);
+        std::printf(" Parity statistics for '%s' (%s)\r\n", name, n.rulesName);
     else
-        std::printf(" Parity statistics for '%s'\r\n", fileName ? fileName : "");
+        std::printf(" Parity statistics for '%s'\r\n", name);
     std::printf(" --------------------------------------------\r\n");
     ResetTextColour();
 

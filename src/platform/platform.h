@@ -16,6 +16,12 @@ constexpr Handle kInvalidHandle = -1;
 // The standard output handle: kNoHandle when the process has none, kInvalidHandle on failure.
 Handle StandardOutput();
 
+// Whether the output is a screen that acts on control bytes in the text written to it: an
+// escape sequence there would move the cursor, clear the screen or retitle the window. On
+// POSIX any terminal; on Windows a console whose output mode processes such sequences. A file
+// or a pipe never does.
+bool ActsOnControlBytes(Handle output);
+
 // Makes a console text attribute (bits 0-3 foreground, 4-7 background, each 1 blue, 2 green,
 // 4 red, 8 bright) current for the text written next to standard output. Fails, changing
 // nothing, when the handle is not a terminal, so redirected output never holds a colour.
@@ -40,13 +46,14 @@ struct ScreenInfo {
 };
 
 // Fills *info when the handle is a console; fails on a file, a pipe or a bad handle. On a
-// terminal the buffer is the window and the cursor comes from asking the terminal, so this
-// fails too when the terminal does not answer in time.
+// terminal the buffer is the window, and the cursor is where the text and moves written since
+// the last clear or move put it; the terminal is asked only when they do not tell (at the
+// start, after a resize or a stop), and when it does not answer the cursor is the best guess.
 bool ReadScreenInfo(Handle output, ScreenInfo* info);
 
 // Writes the character in the attribute into count cells from start on, row after row, up to
-// the end of the buffer, without moving the cursor. On a terminal a space over the whole
-// buffer erases the screen and the scrollback.
+// the end of the buffer, without moving the cursor. On a terminal, whose buffer is its window,
+// a space over the whole buffer erases the screen; the lines scrolled out of it stay.
 bool FillCells(Handle output, char character, unsigned attribute, std::uint32_t count, Cell start);
 
 // Moves the cursor; fails for a cell outside the buffer.
@@ -59,7 +66,9 @@ bool AllocateConsole();
 // Writes the bytes unchanged, after whatever the standard output stream still holds.
 bool WriteBytes(Handle output, const char* bytes, std::uint32_t count);
 
-// Sets the title of the console window; fails when standard output is no console.
+// Sets the title of the console window; fails when standard output is no console. A terminal
+// gets its own title back when the process ends (pushed onto its title stack before the first
+// change, popped at the end, also when a signal ends the process).
 bool SetTitle(const char* title);
 
 // A top-level window of the system's console; kNoWindow when there is none.
@@ -111,6 +120,9 @@ void CloseKeyboard();
 bool KeyHit();
 // The next value, waiting for a key when none is there; -1 when the keyboard is not open.
 int ReadKey();
+// Whether a key value closes a pager as Esc does on this system: q and Q on POSIX, where every
+// pager quits with them; none on Windows, whose console pagers take them as any other key.
+bool ClosesPager(int key);
 
 // A whole file seen in memory, read-only and private, with zero bytes after its last byte up
 // to the end of its last page, and a whole page of them when its size is a multiple of the

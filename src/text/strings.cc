@@ -10,6 +10,29 @@ int FoldCase(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
 }
 
+// The length of the valid UTF-8 character at s[0, length), 0 when there is none.
+int Utf8Length(const unsigned char* s, int length) {
+    unsigned char lead = s[0];
+    int size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (lead < 0xC2 || lead > 0xF4 || size > length) return 0;
+    // The second byte's range rules out overlong forms, surrogates and code points past U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+    if (s[1] < low || s[1] > high) return 0;
+    for (int i = 2; i < size; ++i)
+        if (s[i] < 0x80 || s[i] > 0xBF) return 0;
+    return size;
+}
+
+bool ActsOnTerminal(unsigned char c, bool keepLineEnds) {
+    if (c == '\t') return false;
+    if (keepLineEnds && (c == '\n' || c == '\r')) return false;
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
+}
+
 }  // namespace
 
 int CompareNoCaseN(const char* a, const char* b, int count) {
@@ -21,6 +44,30 @@ int CompareNoCaseN(const char* a, const char* b, int count) {
         if (ca == 0) return 0;
     }
     return 0;
+}
+
+int CopyShowable(char* dest, const char* src, int maxChars, bool keepLineEnds) {
+    if (!dest || !src) return 0;
+    int length = 0;
+    while ((maxChars < 0 || length < maxChars) && src[length] != '\0') ++length;
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(src);
+    int replaced = 0;
+    for (int at = 0; at < length;) {
+        int size = s[at] >= 0x80 ? Utf8Length(s + at, length - at) : 0;
+        bool c1 = size == 2 && s[at] == 0xC2 && s[at + 1] <= 0x9F;
+        if (size > 0 && !c1) {
+            std::memcpy(dest + at, s + at, static_cast<std::size_t>(size));
+            at += size;
+            continue;
+        }
+        for (int end = at + (size > 0 ? size : 1); at < end; ++at) {
+            bool acts = c1 || ActsOnTerminal(s[at], keepLineEnds);
+            dest[at] = acts ? '?' : src[at];
+            replaced += acts ? 1 : 0;
+        }
+    }
+    dest[length] = '\0';
+    return replaced;
 }
 
 int CompareNoCase(const char* a, const char* b) {

@@ -23,5 +23,14 @@ void AppendString(char* dest, const char* src, int maxChars);
 // when memory runs out the old block is released and *str and the result are null.
 char* AppendStringAlloc(char** str, const char* src, int maxChars);
 
+// Copies src, at most maxChars bytes of it (all of them when maxChars is below 0), to dest and
+// ends the copy with a terminator; each byte a terminal would act on becomes '?', so that the
+// copy has as many bytes as what it shows. Those bytes are the C0 controls but tab (and LF and
+// CR when keepLineEnds is set), DEL, and 0x80 to 0x9F outside a valid UTF-8 character or as
+// part of a C1 control written in UTF-8 (U+0080 to U+009F); a valid UTF-8 character is judged
+// within the bytes copied. dest holds one byte more than is copied. Returns the number of
+// bytes replaced; 0, writing nothing, when either pointer is null.
+int CopyShowable(char* dest, const char* src, int maxChars, bool keepLineEnds);
+
 // 1 when s begins with one of + - / * % ! ~ & | ^ < > ? =, else 0.
 std::int16_t IsOperatorChar(const char* s);

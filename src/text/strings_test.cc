@@ -79,4 +79,46 @@ TEST(StringsTest, EdgeCases) {
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
+TEST(CopyShowableTest, BytesATerminalActsOnBecomeQuestionMarks) {
+    const struct {
+        const char* what;
+        const char* src;
+        int maxChars;
+        bool keepLineEnds;
+        const char* shown;
+        int replaced;
+    } cases[] = {
+        {"plain text", "a b.tcl", -1, false, "a b.tcl", 0},
+        {"escape and bell", "evil\x1b]0;PWNED\a\x1b[2J.tcl", -1, false, "evil?]0;PWNED??[2J.tcl",
+         3},
+        {"tab kept, line ends shown", "a\tb\nc\rd", -1, false, "a\tb?c?d", 2},
+        {"line ends kept when asked", "a\nb\r\n", -1, true, "a\nb\r\n", 0},
+        {"other C0 and DEL", "\x01\x08\x0c\x7f", -1, true, "????", 4},
+        {"UTF-8 letters", "\xc3\xbc\xe2\x82\xac\xf0\x9f\x98\x80", -1, false,
+         "\xc3\xbc\xe2\x82\xac\xf0\x9f\x98\x80", 0},
+        {"lone C1 bytes",
+         "a\x9b"
+         "2J\x85",
+         -1, false, "a?2J?", 2},
+        {"C1 written in UTF-8",
+         "\xc2\x9b"
+         "2J\xc2\xa0",
+         -1, false, "??2J\xc2\xa0", 2},
+        {"other invalid bytes pass", "\xff\xc3(\xa0", -1, false, "\xff\xc3(\xa0", 0},
+        {"overlong and surrogate", "\xc0\x9b\xed\xa0\x80", -1, false, "\xc0?\xed\xa0?", 2},
+        {"cut short", "ab\x1b[2Jcd", 4, false, "ab?[", 1},
+        {"a character cut by the limit", "\xe2\x80\x9bx", 2, false, "\xe2?", 1},
+        {"empty", "", -1, false, "", 0},
+    };
+    for (const auto& c : cases) {
+        char dest[64];
+        EXPECT_EQ(CopyShowable(dest, c.src, c.maxChars, c.keepLineEnds), c.replaced) << c.what;
+        EXPECT_EQ(std::string(dest), c.shown) << c.what;
+    }
+    char dest[4] = "xyz";
+    EXPECT_EQ(CopyShowable(dest, nullptr, -1, false), 0);
+    EXPECT_EQ(CopyShowable(nullptr, "a", -1, false), 0);
+    EXPECT_EQ(std::string(dest), "xyz");
+}
+
 }  // namespace

@@ -69,6 +69,10 @@ Handle StandardOutput() {
     return state.standardOutput;
 }
 
+bool ActsOnControlBytes(Handle output) {
+    return IsConsole(output);
+}
+
 bool SetTextAttribute(Handle output, unsigned attribute) {
     state.attributeChanges.push_back({output, attribute, fake::OutputOffset()});
     if (!IsConsole(output)) return Fail();
@@ -189,6 +193,10 @@ int ReadKey() {
     int value = state.typed.front();
     state.typed.pop_front();
     return value;
+}
+
+bool ClosesPager(int key) {
+    return state.quitKeys && (key == 'q' || key == 'Q');
 }
 
 bool MapFile(const char* path, MappedFile* file) {

@@ -102,6 +102,8 @@ struct State {
     std::deque<std::vector<int>> keyPresses;
     std::deque<int> typed;
     bool ranOutOfKeys = false;
+    // Whether q and Q close a pager, as on POSIX; clear it to play the Windows console.
+    bool quitKeys = true;
 
     // MapFile reads the real file into a zero-ended heap block; mapFails refuses every file.
     bool mapFails = false;

@@ -13,7 +13,7 @@ trap 'tmux_cleanup; rm -rf "$work"' EXIT
 status=0
 fail() { echo "$1"; status=1; }
 
-tmux_run "$columns" "$rows" "'$probe' geometry '$work/geometry'" || exit 1
+tmux_run "$columns" "$rows" "printf '\\033]2;mine\\007'; '$probe' geometry '$work/geometry'" || exit 1
 [ "$TMUX_EXIT_CODE" = 0 ] || fail "geometry: exit code $TMUX_EXIT_CODE"
 # Moves outside the window are refused and leave the cursor where it was.
 diff - "$work/geometry" <<END || fail "geometry: the layer's answers differ (expected <, got >)"
@@ -29,15 +29,19 @@ END
 text=$(tmux_text)
 [ "$(sed -n 1p <<<"$text")" = "B" ] || fail "geometry: no B in the top-left cell"
 [ "$(sed -n 5p <<<"$text")" = "      A" ] || fail "geometry: no A at column 7, row 5"
-[ "$(tmux_show '#{pane_title}')" = "Bracko" ] || fail "title: '$(tmux_show '#{pane_title}')'"
+# The program's title was the terminal's while it ran; the user's own is back.
+[ "$(tmux_show '#{pane_title}')" = "mine" ] || fail "title: '$(tmux_show '#{pane_title}')'"
 
 tmux_run "$columns" "$rows" "'$probe' clear" || exit 1
 [ "$TMUX_EXIT_CODE" = 0 ] || fail "clear: exit code $TMUX_EXIT_CODE"
-if tmux_text | grep -q '[^ ]'; then
+window=$(tmux -L "$TMUX_SOCKET" capture-pane -p)
+if grep -q '[^ ]' <<<"$window"; then
     fail "clear: the screen is not blank"
-    tmux_text | grep -v '^$' | head -5
+    grep -v '^$' <<<"$window" | head -5
 fi
-[ "$(tmux_show '#{history_size}')" = 0 ] || fail "clear: lines left in the scrollback"
+[ "$(tmux_show '#{history_size}')" -ge $((2 * rows)) ] ||
+    fail "clear: the scrollback lost lines ($(tmux_show '#{history_size}') left)"
+tmux_text | grep -qx "line 1" || fail "clear: the first line is gone from the scrollback"
 [ "$(tmux_show '#{cursor_x},#{cursor_y}')" = "0,0" ] ||
     fail "clear: cursor at $(tmux_show '#{cursor_x},#{cursor_y}'), not top left"
 

@@ -51,6 +51,12 @@ wait_for_file "$STATE/stopped" || fail "Ctrl+Z: the pager did not stop"
 cmp -s "$STATE/before" "$STATE/stopped" || fail "Ctrl+Z: terminal modes differ while stopped"
 sleep 0.3
 raw_now || fail "fg: key-at-a-time input not back"
+# The shell wrote over the page meanwhile; fg draws the page and its prompt again.
+mapfile -t rows < <(tmux -L "$TMUX_SOCKET" capture-pane -p)
+[ "${rows[23]:-}" = "$MORE" ] || fail "fg: row 23 is '${rows[23]:-}', not the More prompt"
+[ "${rows[22]:-}" = "$(sed -n 23p "$(dirname "$0")/../e2e/golden/help.out" | tr -d '\r')" ] ||
+    fail "fg: row 22 is '${rows[22]:-}', not help line 22"
+printf '%s\n' "${rows[@]}" | grep -q "Stopped" && fail "fg: the shell's lines are still on the screen"
 tmux_keys Escape
 wait_for_file "$STATE/after" || fail "Esc after fg: the pager did not end"
 [ "$(cat "$STATE/code")" = 0 ] || fail "Esc after fg: exit code $(cat "$STATE/code")"

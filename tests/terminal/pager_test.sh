@@ -21,10 +21,11 @@ row_is() {  # row text what
 rows_show_lines() {  # from first count what
     for ((k = 0; k < $3; k++)); do row_is $(($1 + k)) "$(help_line $(($2 + k)))" "$4"; done
 }
-# Starts the pager in a window of COLUMNS x ROWS and waits for its first prompt.
+# Starts the pager in a window of COLUMNS x ROWS, titled "mine" by its user, and waits for its
+# first prompt.
 start_pager() {
-    tmux_start "$1" "$2" "stty -a > $STATE/before; '$bracko' /?; echo \$? > $STATE/code; stty -a > $STATE/after" &&
-        tmux_wait_for "$MORE"
+    tmux_start "$1" "$2" "printf '\\033]2;mine\\007'; stty -a > $STATE/before; '$bracko' /?; echo \$? > $STATE/code; stty -a > $STATE/after" &&
+        tmux_wait_for "-- More ("
 }
 # Presses keys, then waits until the screen holds TEXT.
 press() {  # text keys...
@@ -34,15 +35,22 @@ press() {  # text keys...
     tmux_wait_for "$text" >/dev/null || fail "no '$text' after $*"
     sleep 0.2
 }
-# Presses Esc and checks the pager ended well: code 0, terminal modes back, title set.
-close_with_esc() {  # what
-    tmux_keys Escape
+# Presses a key that closes the pager (Esc, q or Q) and checks the pager ended well: code 0,
+# terminal modes back, the user's title back, the cursor at the start of the blanked prompt row, where the
+# shell's prompt will go.
+close_with() {  # key what prompt-row
+    local key=$1
+    shift
+    tmux_keys "$key"
     for _ in $(seq 50); do [ -f "$STATE/after" ] && break; sleep 0.1; done
+    [ "$(tmux_show '#{cursor_x},#{cursor_y}')" = "0,$2" ] ||
+        fail "$1: cursor at $(tmux_show '#{cursor_x},#{cursor_y}'), expected 0,$2"
     [ "$(cat "$STATE/code" 2>/dev/null)" = 0 ] || fail "$1: exit code '$(cat "$STATE/code" 2>/dev/null)'"
     cmp -s "$STATE/before" "$STATE/after" || fail "$1: terminal modes differ after the pager"
-    [ "$(tmux_show '#{pane_title}')" = Bracko ] || fail "$1: title '$(tmux_show '#{pane_title}')'"
+    [ "$(tmux_show '#{pane_title}')" = mine ] || fail "$1: title '$(tmux_show '#{pane_title}')'"
     rm -f "$STATE/code" "$STATE/after" "$STATE/before"
 }
+close_with_esc() { close_with Escape "$@"; }
 STATE=$(mktemp -d)
 trap 'tmux_cleanup; rm -rf "$STATE"' EXIT
 
@@ -90,7 +98,7 @@ for key in PageUp Up Home; do
     row_is 23 "$MORE" "after $key at the first More prompt"
 done
 # Esc at the More prompt blanks the prompt's row and leaves the text.
-close_with_esc "Esc at More"
+close_with_esc "Esc at More" 23
 read_rows
 rows_show_lines 1 1 22 "after Esc at More"
 row_is 23 "" "after Esc at More"
@@ -98,7 +106,7 @@ row_is 23 "" "after Esc at More"
 # Esc at the End prompt.
 start_pager 80 25 || exit 1
 press "$END" Space
-close_with_esc "Esc at End"
+close_with_esc "Esc at End" 24
 read_rows
 row_is 23 "$(help_line 29)" "after Esc at End"
 row_is 24 "" "after Esc at End"
@@ -113,7 +121,43 @@ press "$END" End
 read_rows
 row_is 0 "$END" "End at the only More prompt"
 for r in $(seq 1 39); do row_is "$r" "" "End at the only More prompt"; done
-close_with_esc "40 rows"
+close_with_esc "40 rows" 0
+
+# q at a More prompt and Q at the End prompt close the pager as Esc does.
+start_pager 80 25 || exit 1
+close_with q "q at More" 23
+read_rows
+rows_show_lines 1 1 22 "after q at More"
+row_is 23 "" "after q at More"
+start_pager 80 25 || exit 1
+press "$END" Space
+close_with Q "Q at End" 24
+read_rows
+row_is 24 "" "after Q at End"
+
+# A 40x10 window: the title bar, every line and every prompt take one row, cut to the width, so
+# that each page is its 8 lines and no piece of a prompt stays in the text. The whole run, the
+# scrollback included, holds the lines in order, then the End prompt.
+start_pager 40 10 || exit 1
+for _ in 1 2 3; do tmux_keys Space; sleep 0.3; done
+tmux_wait_for "${END:0:39}" >/dev/null || fail "40x10: no End prompt"
+sleep 0.2
+expected=$(for i in $(seq 0 29); do help_line "$i" | cut -c1-40; done; echo "${END:0:39}")
+diff <(sed 's/ *$//; /^$/d' <<<"$expected") <(tmux_text | sed '/^$/d') >"$STATE/diff" ||
+    fail "40x10: the run differs from the lines cut to 40 columns: $(cat "$STATE/diff")"
+read_rows
+row_is 8 "$(help_line 29 | cut -c1-40)" "40x10 at the End prompt"
+row_is 9 "${END:0:39}" "40x10 at the End prompt"
+close_with_esc "40x10" 9
+
+# A window wider than 255 columns: Esc blanks the whole prompt row.
+start_pager 300 20 || exit 1
+read_rows
+row_is 18 "$MORE" "300 columns"
+close_with_esc "300 columns" 18
+read_rows
+row_is 18 "" "after Esc in 300 columns"
+rows_show_lines 1 1 17 "after Esc in 300 columns"
 
 # A 3-row window: a More prompt after every line from line 1 on.
 start_pager 80 3 || exit 1
@@ -125,7 +169,17 @@ sleep 0.3
 read_rows
 row_is 1 "$(help_line 2)" "3 rows after Space"
 row_is 2 "$MORE" "3 rows after Space"
-close_with_esc "3 rows"
+close_with_esc "3 rows" 1
+
+# The lines the user had on the screen before stay in the scrollback, whatever the pages did.
+tmux_start 80 25 "seq 1 60; '$bracko' /?; echo \$? > $STATE/code" && tmux_wait_for "$MORE" || exit 1
+for key in PageDown Home End; do tmux_keys "$key"; sleep 0.3; done
+tmux_keys Escape
+for _ in $(seq 50); do [ -f "$STATE/code" ] && break; sleep 0.1; done
+history=$(tmux_show '#{history_size}')
+[ "$history" -ge 37 ] || fail "scrollback: $history lines left of the 37 there before"
+tmux_text | grep -qx 1 || fail "scrollback: the first line of seq is gone"
+rm -f "$STATE/code"
 
 # No paging without a terminal on standard output: the help ends at once.
 tmux_run 80 25 "'$bracko' /? | cat > $STATE/piped" || fail "help through a pipe did not end"

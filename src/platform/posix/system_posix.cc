@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/posix/terminal_output.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ bool WriteBytes(Handle output, const char* bytes, std::uint32_t count) {
         return false;
     }
     std::fflush(stdout);  // what the program wrote before goes first
+    if (output == STDOUT_FILENO && bytes) terminal_output::WillWrite(bytes, count);
     return WriteAll(static_cast<int>(output), bytes ? bytes : "", count);
 }
 
@@ -61,6 +63,7 @@ void ShowNotice(const char* caption, const char* body) {
     if (static_cast<std::size_t>(length) >= sizeof notice) length = sizeof notice - 1;
     std::fflush(stdout);
     WriteAll(STDERR_FILENO, notice, static_cast<std::size_t>(length));
+    if (isatty(STDERR_FILENO)) terminal_output::Forget();  // it may have moved the cursor
 }
 
 }  // namespace platform

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/posix/terminal_output.h"
+
 namespace {
 
 constexpr int kReplyTimeoutMs = 500;
@@ -24,6 +26,9 @@ bool ownModeSaved = false;
 int rawUsers = 0;
 volatile sig_atomic_t modeIsRaw = 0;  // read by the signal handlers
 bool silent = false;
+
+volatile sig_atomic_t titlePushed = 0;  // read by the signal handlers
+volatile sig_atomic_t continued = 0;    // set by them
 
 unsigned char pending[kPendingSize];
 std::size_t pendingLength = 0;
@@ -63,9 +68,27 @@ void Handle(int signal, void (*handler)(int)) {
     ::sigaction(signal, &action, nullptr);
 }
 
+// The title the terminal showed before ours, back from its stack; only write(), so that a
+// signal handler may call it too.
+void PopTitle() {
+    static const char kPop[] = "\x1b[23;0t";
+    if (!titlePushed) return;
+    titlePushed = 0;
+    ssize_t written;
+    do {
+        written = write(STDOUT_FILENO, kPop, sizeof kPop - 1);
+    } while (written < 0 && errno == EINTR);
+}
+
+void PopTitleAtExit() {
+    std::fflush(stdout);  // the text before goes first
+    PopTitle();
+}
+
 void DieBySignal(int signal) {
     int savedErrno = errno;
     if (modeIsRaw) tcsetattr(terminalFd, TCSANOW, &ownMode);
+    PopTitle();
     Handle(signal, SIG_DFL);
     raise(signal);  // delivered once this handler returns
     errno = savedErrno;
@@ -84,7 +107,20 @@ void OnStop(int) {
     sigprocmask(SIG_BLOCK, &stop, nullptr);
     Handle(SIGTSTP, OnStop);
     if (modeIsRaw) tcsetattr(terminalFd, TCSANOW, &rawMode);
+    terminal_output::Forget();  // the shell wrote meanwhile
+    continued = 1;
     errno = savedErrno;
+}
+
+// A new window size: the terminal may have moved the cursor as it fitted the text to it.
+void OnResize(int) {
+    terminal_output::Forget();
+}
+
+// Continued after a stop that was not ours to see (SIGSTOP): the shell may have written too.
+void OnContinue(int) {
+    terminal_output::Forget();
+    continued = 1;
 }
 
 // Catches the signals that end or stop the process, except those it was told to ignore.
@@ -98,6 +134,8 @@ void CatchSignals() {
     struct sigaction old;
     if (::sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
         Handle(SIGTSTP, OnStop);
+    Handle(SIGWINCH, OnResize);
+    Handle(SIGCONT, OnContinue);
 }
 
 void RestoreAtExit() {
@@ -132,14 +170,15 @@ void Keep(const unsigned char* bytes, std::size_t count) {
     }
 }
 
-// Reads what the terminal sends within timeoutMs. True when something came.
+// Reads one byte the terminal sends within timeoutMs. True when one came. One at a time, so
+// that what we do not need (keys typed after the last one we wait for) stays in the terminal's
+// queue for the program that reads it next.
 bool ReadTerminal(int timeoutMs) {
     struct pollfd ready = {terminalFd, POLLIN, 0};
     if (poll(&ready, 1, timeoutMs) <= 0 || !(ready.revents & POLLIN)) return false;
-    unsigned char chunk[64];
-    ssize_t count = read(terminalFd, chunk, sizeof chunk);
-    if (count <= 0) return false;
-    Keep(chunk, static_cast<std::size_t>(count));
+    unsigned char byte;
+    if (read(terminalFd, &byte, 1) != 1) return false;
+    Keep(&byte, 1);
     return true;
 }
 
@@ -162,6 +201,12 @@ bool ReadNumber(const unsigned char* bytes, std::size_t length, std::size_t* at,
 
 namespace terminal_input {
 
+void PopTitleAtEnd() {
+    static bool registered = false;
+    if (!registered) registered = std::atexit(PopTitleAtExit) == 0;
+    titlePushed = 1;
+}
+
 void RawInput(bool on) {
     if (Terminal() < 0) return;
     if (on) {
@@ -174,6 +219,12 @@ void RawInput(bool on) {
     } else if (rawUsers > 0 && --rawUsers == 0) {
         SwitchMode(false);
     }
+}
+
+bool TakeContinued() {
+    if (!continued) return false;
+    continued = 0;
+    return true;
 }
 
 bool InForeground() {
@@ -201,9 +252,15 @@ bool QueryCursor(int* column, int* row) {
     while (ReadTerminal(0)) {  // keys typed ahead stay ahead of the answer
     }
     reportSeen = false;
-    // After the text still in the stream, so the answer tells where that text left the cursor.
-    std::fputs("\x1b[6n", stdout);
+    // After the text still in the stream, so the answer tells where that text left the cursor;
+    // straight to the terminal, as the question moves nothing.
     std::fflush(stdout);
+    static const char kAsk[] = "\x1b[6n";
+    if (write(STDOUT_FILENO, kAsk, sizeof kAsk - 1) != sizeof kAsk - 1) {
+        RawInput(false);
+        errno = EIO;
+        return false;
+    }
     long deadline = NowMs() + kReplyTimeoutMs;
     for (long left = kReplyTimeoutMs; !reportSeen && left > 0; left = deadline - NowMs())
         ReadTerminal(static_cast<int>(left));

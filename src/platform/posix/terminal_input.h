@@ -12,6 +12,13 @@ namespace terminal_input {
 // last user switches it off, or when the process ends.
 void RawInput(bool on);
 
+// Marks the terminal's title as pushed onto its title stack: from now on the title is popped
+// when the process ends, by exit or by one of the signals caught here.
+void PopTitleAtEnd();
+
+// Whether the process was stopped and continued (Ctrl+Z and fg) since the last call.
+bool TakeContinued();
+
 // Whether standard output is our controlling terminal and we are in its foreground, so that
 // its modes may change without stopping us.
 bool InForeground();

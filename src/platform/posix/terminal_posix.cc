@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/terminal_input.h"
+#include "platform/posix/terminal_output.h"
 
 namespace {
 
@@ -84,6 +85,12 @@ Handle StandardOutput() {
     return STDOUT_FILENO;
 }
 
+bool ActsOnControlBytes(Handle output) {
+    return output == STDOUT_FILENO
+               ? IsTerminal(STDOUT_FILENO) != 0
+               : output > kNoHandle && output <= INT32_MAX && isatty(static_cast<int>(output)) != 0;
+}
+
 bool SetTextAttribute(Handle output, unsigned attribute) {
     if (!IsConsole(output)) return false;
     SendAttribute(attribute);
@@ -96,9 +103,15 @@ bool ReadScreenInfo(Handle output, ScreenInfo* info) {
     int rows = 0;
     int column = 0;
     int row = 0;
-    if (!info || !IsConsole(output) || !WindowSize(&columns, &rows) ||
-        !terminal_input::QueryCursor(&column, &row))
-        return false;
+    if (!info || !IsConsole(output) || !WindowSize(&columns, &rows)) return false;
+    // The terminal is asked only when what we wrote does not tell; when it does not answer,
+    // the guess stands (the next clear or move settles it).
+    if (!terminal_output::Cursor(columns, rows, &column, &row) &&
+        terminal_input::QueryCursor(&column, &row)) {
+        column = column < columns ? column : columns - 1;
+        row = row < rows ? row : rows - 1;
+        terminal_output::Place(column, row);
+    }
     info->bufferColumns = static_cast<std::int16_t>(columns);
     info->bufferRows = static_cast<std::int16_t>(rows);
     info->cursor = {static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
@@ -126,8 +139,9 @@ bool FillCells(Handle output, char character, unsigned attribute, std::uint32_t 
     bool recolour = (attribute & 0xFF) != (currentAttribute & 0xFF);
     if (recolour) SendAttribute(attribute);
     if (first == 0 && count == cells) {
-        // The whole buffer: the screen and the lines scrolled out of it, in the fill colour.
-        std::fputs("\x1b[2J\x1b[3J", stdout);
+        // The whole window, in the fill colour. The lines scrolled out of it are the user's
+        // and stay.
+        std::fputs("\x1b[2J", stdout);
         if (shown != ' ') WriteRun(shown, count, start);
     } else if (count > 0) {
         WriteRun(shown, count, start);
@@ -151,6 +165,13 @@ bool SetTitle(const char* title) {
         return false;
     }
     if (!IsConsole(STDOUT_FILENO)) return false;
+    // The user's title goes onto the terminal's title stack first and comes back when we end.
+    static bool pushed = false;
+    if (!pushed) {
+        std::fputs("\x1b[22;0t", stdout);
+        terminal_input::PopTitleAtEnd();
+        pushed = true;
+    }
     std::fprintf(stdout, "\x1b]0;%s\x07", title);
     std::fflush(stdout);
     return true;

@@ -35,6 +35,12 @@ Handle StandardOutput() {
     return reinterpret_cast<Handle>(GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
+bool ActsOnControlBytes(Handle output) {
+    DWORD mode = 0;
+    return GetConsoleMode(AsHandle(output), &mode) &&
+           (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
 bool SetTextAttribute(Handle output, unsigned attribute) {
     return SetConsoleTextAttribute(AsHandle(output), static_cast<WORD>(attribute)) != 0;
 }

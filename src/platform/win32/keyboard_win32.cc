@@ -31,4 +31,8 @@ int ReadKey() {
     return keyboardOpen ? _getch() : -1;
 }
 
+bool ClosesPager(int /*key*/) {
+    return false;
+}
+
 }  // namespace platform
