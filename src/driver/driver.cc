@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "diagnosis/likely_fault.h"
 #include "driver/command_line.h"
 #include "pager/pager.h"
 #include "parity/loader.h"
@@ -62,7 +63,10 @@ int RunBracko(int argc, char** argv) {
     if (line.tclRules) {
         TclSyntaxError error;
         ScanTclText(loaded.text, &line.options, &stats, &error);
-        notes = {"Tcl rules", error.line, error.message};
+        LikelyFaults faults;
+        FindLikelyFaults(loaded.text, true, stats, &faults);
+        notes = {"Tcl rules", error.line, error.message, {}};
+        for (int i = 0; i < 3; ++i) notes.likelyFaultLines[i] = faults.kinds[i].line;
     } else {
         ScanText(loaded.text, &line.options, &stats);
     }

@@ -10,6 +10,8 @@
 
 // The fields of one bracket kind, and how it traces.
 struct BracketKind {
+    BracketKindId id;
+    std::int32_t ScanOptions::*trace;
     std::int32_t ParityStats::*open;
     std::int32_t ParityStats::*close;
     std::int32_t ParityStats::*depth;
@@ -26,6 +28,8 @@ struct BracketKind {
 
 // The three kinds, with their fields in ParityStats and their trace texts.
 inline constexpr BracketKind kSquareKind = {
+    kSquareBrackets,
+    &ScanOptions::traceSquare,
     &ParityStats::squareOpen,
     &ParityStats::squareClose,
     &ParityStats::squareDepth,
@@ -41,6 +45,8 @@ inline constexpr BracketKind kSquareKind = {
 };
 
 inline constexpr BracketKind kCurlyKind = {
+    kCurlyBraces,
+    &ScanOptions::traceCurly,
     &ParityStats::curlyOpen,
     &ParityStats::curlyClose,
     &ParityStats::curlyDepth,
@@ -56,6 +62,8 @@ inline constexpr BracketKind kCurlyKind = {
 };
 
 inline constexpr BracketKind kCurvedKind = {
+    kCurvedBrackets,
+    &ScanOptions::traceCurved,
     &ParityStats::curvedOpen,
     &ParityStats::curvedClose,
     &ParityStats::curvedDepth,
@@ -70,10 +78,14 @@ inline constexpr BracketKind kCurvedKind = {
     true,
 };
 
-// An opener at the text position `at`; with trace set, a run that starts at depth 0 prints its
-// start and the 30 bytes from `at`.
-inline void OpenBracket(ParityStats* s, const BracketKind& kind, bool trace,
+// An opener at the text position `at`; with its kind's trace set, a run that starts at depth 0
+// prints its start and the 30 bytes from `at`.
+inline void OpenBracket(ParityStats* s, const BracketKind& kind, const ScanOptions& options,
                         const unsigned char* at) {
+    const bool trace = options.*kind.trace;
+    if (options.observer)
+        options.observer->counted(options.observer, kind.id, true,
+                                  reinterpret_cast<const char*>(at), s->lineCount);
     if (s->*kind.depth == 0) {
         if (trace) {
             SetTextColour(kind.startColour);
@@ -88,9 +100,14 @@ inline void OpenBracket(ParityStats* s, const BracketKind& kind, bool trace,
     s->*kind.lastOpenLine = s->lineCount;
 }
 
-// A closer; with trace set, prints its end as the kind does (every ']' and ')', a '}' only
-// where the run returns to depth 0).
-inline void CloseBracket(ParityStats* s, const BracketKind& kind, bool trace) {
+// A closer at `at`; with its kind's trace set, prints its end as the kind does (every ']' and ')',
+// a '}' only where the run returns to depth 0).
+inline void CloseBracket(ParityStats* s, const BracketKind& kind, const ScanOptions& options,
+                         const unsigned char* at) {
+    const bool trace = options.*kind.trace;
+    if (options.observer)
+        options.observer->counted(options.observer, kind.id, false,
+                                  reinterpret_cast<const char*>(at), s->lineCount);
     if (trace && kind.endTraceAtEveryCloser)
         std::printf(kind.endTrace, static_cast<long>(s->lineCount));
     --(s->*kind.depth);

@@ -32,6 +32,8 @@ struct BracketBlock {
     const char* lastClose;
     const char* lastBalanced;
     const char* mismatchStart;
+    std::int32_t likelyFaultLine;
+    const char* likelyFault;
 };
 
 void PrintBracketBlock(const BracketBlock& b) {
@@ -51,6 +53,8 @@ void PrintBracketBlock(const BracketBlock& b) {
     // closer without an opener.
     if (b.depth > 0) PrintLine(b.mismatchStart, b.runStartLine);
     if (b.depth < 0) PrintLine(b.mismatchStart, b.firstSurplusLine);
+    if (b.depth != 0 && b.likelyFaultLine != 0)
+        PrintInColour(kMismatchColour, b.likelyFault, b.likelyFaultLine);
 }
 
 }  // namespace
@@ -77,7 +81,8 @@ void PrintReport(const ParityStats* stats, const char* fileName, const ReportNot
                        " Count of [:\t\t\t%li\r\n", " Count of ]:\t\t\t%li\r\n",
                        " Square bracket [] parity\t%li\r\n", " Last [ was on line\t\t%li\r\n",
                        " Last ] was on line\t\t%li\r\n", " Last [] parity ended at line\t%li\r\n",
-                       " Mismatch [] started at line\t%li\r\n"});
+                       " Mismatch [] started at line\t%li\r\n", n.likelyFaultLines[kSquareBrackets],
+                       " Likely [] fault at line\t%li\r\n"});
     std::printf("\r\n");
     PrintBracketBlock({s.curlyOpen, s.curlyClose, s.curlyDepth, s.lastCurlyOpenLine,
                        s.lastCurlyCloseLine, s.curlyBalancedLine, s.curlyRunStartLine,
@@ -85,7 +90,8 @@ void PrintReport(const ParityStats* stats, const char* fileName, const ReportNot
                        " Count of {:\t\t\t%li\r\n", " Count of }:\t\t\t%li\r\n",
                        " Curly brace {} parity\t\t%li\r\n", " Last { was on line\t\t%li\r\n",
                        " Last } was on line\t\t%li\r\n", " Last {} parity ended at line\t%li\r\n",
-                       " Mismatch {} started at line\t%li\r\n"});
+                       " Mismatch {} started at line\t%li\r\n", n.likelyFaultLines[kCurlyBraces],
+                       " Likely {} fault at line\t%li\r\n"});
     std::printf("\r\n");
     PrintBracketBlock({s.curvedOpen, s.curvedClose, s.curvedDepth, s.lastCurvedOpenLine,
                        s.lastCurvedCloseLine, s.curvedBalancedLine, s.curvedRunStartLine,
@@ -93,7 +99,8 @@ void PrintReport(const ParityStats* stats, const char* fileName, const ReportNot
                        " Count of (:\t\t\t%li\r\n", " Count of ):\t\t\t%li\r\n",
                        " Curved bracket () parity\t%li\r\n", " Last ( was on line\t\t%li\r\n",
                        " Last ) was on line\t\t%li\r\n", " Last () parity ended at line\t%li\r\n",
-                       " Mismatch () started at line\t%li\r\n"});
+                       " Mismatch () started at line\t%li\r\n", n.likelyFaultLines[kCurvedBrackets],
+                       " Likely () fault at line\t%li\r\n"});
     if (n.errorLine != 0) {
         SetTextColour(kMismatchColour);
         std::printf(" Tcl error at line\t\t%li: %s\r\n", static_cast<long>(n.errorLine),

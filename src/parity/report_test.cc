@@ -80,7 +80,7 @@ TEST(PrintReportTest, BalancedTotalsInGreen) {
 TEST(PrintReportTest, RulesAndSyntaxError) {
     ParityStats s{};
     s.crCount = s.lfCount = 1, s.lineCount = 2;
-    const ReportNotes notes = {"Tcl rules", 12, "missing close-brace"};
+    const ReportNotes notes = {"Tcl rules", 12, "missing close-brace", {}};
     const std::vector<ColourRun> report = Report(s, "x.tcl", &notes);
     ASSERT_GE(report.size(), 7u);
     EXPECT_EQ(report[0],

@@ -51,7 +51,11 @@ void ScanPlain(const char* text, const ScanOptions& trace, ParityStats* stats) {
         if (c == '"') {  // also inside a block comment
             ++s->quoteCount;
             ++p;
-            if (p - 1 > start && p[-2] == '\\') {
+            const bool escaped = p - 1 > start && p[-2] == '\\';
+            if (trace.observer)
+                trace.observer->counted(trace.observer, kDoubleQuotes, !escaped,
+                                        reinterpret_cast<const char*>(p - 1), s->lineCount);
+            if (escaped) {
                 // An escaped quote opens nothing, and a quote right after it is not counted.
                 if (*p == '"') ++p;
                 continue;
@@ -64,6 +68,9 @@ void ScanPlain(const char* text, const ScanOptions& trace, ParityStats* stats) {
                     NewLine(s);
                 } else if (p[-1] != '\\') {
                     ++s->quoteCount;
+                    if (trace.observer)
+                        trace.observer->counted(trace.observer, kDoubleQuotes, false,
+                                                reinterpret_cast<const char*>(p), s->lineCount);
                     ++p;
                     break;
                 }
@@ -108,22 +115,22 @@ void ScanPlain(const char* text, const ScanOptions& trace, ParityStats* stats) {
                 }
                 break;
             case '[':
-                OpenBracket(s, kSquareKind, trace.traceSquare, p);
+                OpenBracket(s, kSquareKind, trace, p);
                 break;
             case ']':
-                CloseBracket(s, kSquareKind, trace.traceSquare);
+                CloseBracket(s, kSquareKind, trace, p);
                 break;
             case '{':
-                OpenBracket(s, kCurlyKind, trace.traceCurly, p);
+                OpenBracket(s, kCurlyKind, trace, p);
                 break;
             case '}':
-                CloseBracket(s, kCurlyKind, trace.traceCurly);
+                CloseBracket(s, kCurlyKind, trace, p);
                 break;
             case '(':
-                OpenBracket(s, kCurvedKind, trace.traceCurved, p);
+                OpenBracket(s, kCurvedKind, trace, p);
                 break;
             case ')':
-                CloseBracket(s, kCurvedKind, trace.traceCurved);
+                CloseBracket(s, kCurvedKind, trace, p);
                 break;
             case '<':
                 ++s->angleOpen;
@@ -172,7 +179,8 @@ void ScanTextOn(ScanPath path, const char* text, const ScanOptions* options, Par
     stats->lineCount = 1;
     if (!text) return;
     const ScanOptions trace = options ? *options : ScanOptions{};
-    if (trace.traceCurly || trace.traceCurved || trace.traceSquare || !ScanPathAvailable(path))
+    if (trace.traceCurly || trace.traceCurved || trace.traceSquare || trace.observer ||
+        !ScanPathAvailable(path))
         path = ScanPath::kPlain;
     switch (path) {
 #if defined(BRACKO_VECTOR_SCAN)

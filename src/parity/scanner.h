@@ -3,11 +3,24 @@
 
 #include <cstdint>
 
-// The trace switches: /TB, /TC and /TS. Each 0 or 1.
+struct BracketObserver;
+
+// The trace switches: /TB, /TC and /TS, each 0 or 1; and who else wants to see each bracket that
+// counts, where it stands (null for nobody).
 struct ScanOptions {
     std::int32_t traceCurly;
     std::int32_t traceCurved;
     std::int32_t traceSquare;
+    BracketObserver* observer = nullptr;
+};
+
+enum BracketKindId { kSquareBrackets, kCurlyBraces, kCurvedBrackets, kDoubleQuotes };
+
+// Told of every bracket and double quote a scan counts, in text order: for a second look at a
+// text that does not balance. A quote "opens" when it starts a string.
+struct BracketObserver {
+    void (*counted)(BracketObserver* self, BracketKindId kind, bool opens, const char* at,
+                    std::int32_t line);
 };
 
 // Every counter and line mark of one scan. Line numbers count from 1; 0 means none.

@@ -23,13 +23,14 @@ enum : std::uint8_t { kCommandStart, kBetweenWords, kInWord, kComment, kArgument
 
 struct Frame {
     FrameKind kind;
-    ScriptEnd end;           // scripts: what closes them; braced scripts end at a brace
-    std::uint8_t state;      // scripts and case lists
-    bool substitutes;        // quoted: [ and $ work inside; not in a case list's quoted element
-    CommandWords words;      // scripts: the command being read; case lists: the element count
-    std::int32_t base;       // frames that end at a brace: the brace depth before their '{'
-    std::int32_t outerBase;  // such frames: the innermost base around them, -1 for none
-    std::int32_t line;       // where the frame opened; not compared
+    ScriptEnd end;            // scripts: what closes them; braced scripts end at a brace
+    std::uint8_t state;       // scripts and case lists
+    bool substitutes;         // quoted: [ and $ work inside; not in a case list's quoted element
+    CommandWords words;       // scripts: the command being read; case lists: the element count
+    std::int32_t base;        // frames that end at a brace: the brace depth before their '{'
+    std::int32_t outerBase;   // such frames: the innermost base around them, -1 for none
+    std::int32_t line;        // where the frame opened; not compared
+    const unsigned char* at;  // the same place in the text; not compared
 };
 
 bool EndsAtBrace(const Frame& f) {
@@ -103,13 +104,22 @@ struct TclScan {
     std::int32_t braceBase;        // base of the innermost frame that ends at a brace, -1 for none
     const unsigned char* literal;  // start of the plain word the top script is reading, or null
     std::uint32_t nestingChanges;  // pushes and pops so far: a reading goes on while it is on top
+    std::int32_t strayBraces;      // '}' counted outside every braced word (see ScriptBetweenWords)
     const unsigned char* wordStart;  // where a word starts with no blank before it: after {*}, or
                                      // after a quoted or braced word that ended wrongly
     TclSyntaxError error;
 };
 
-void NoteError(TclScan* t, std::int32_t line, const char* message) {
-    if (t->error.line == 0 || line < t->error.line) t->error = {line, message};
+// How deep Tcl's brace matching is: the braces counted, but for the stray '}'s.
+std::int32_t BraceLevel(const TclScan* t) {
+    return t->s->curlyDepth + t->strayBraces;
+}
+
+void NoteError(TclScan* t, std::int32_t line, const unsigned char* at, const char* message) {
+    if (t->error.line != 0 && line >= t->error.line) return;
+    const unsigned char* start = at;
+    while (start > t->text && start[-1] != '\n') --start;
+    t->error = {line, static_cast<std::int32_t>(at - start) + 1, message};
 }
 
 void NewLine(TclScan* t) {
@@ -165,42 +175,51 @@ void Pop(TclScan* t) {
 void ReportUnclosed(TclScan* t, const Frame& f) {
     switch (f.kind) {
         case FrameKind::kScript:
-            NoteError(t, f.line, f.end == ScriptEnd::kBracket ? kMissingBracket : kMissingBrace);
+            NoteError(t, f.line, f.at,
+                      f.end == ScriptEnd::kBracket ? kMissingBracket : kMissingBrace);
             break;
         case FrameKind::kQuoted:
-            if (f.substitutes) NoteError(t, f.line, kMissingQuote);
+            if (f.substitutes) NoteError(t, f.line, f.at, kMissingQuote);
             break;
         case FrameKind::kVarIndex:
-            NoteError(t, f.line, kMissingParen);
+            NoteError(t, f.line, f.at, kMissingParen);
             break;
         default:
-            NoteError(t, f.line, kMissingBrace);
+            NoteError(t, f.line, f.at, kMissingBrace);
     }
 }
 
-Frame ScriptFrame(ScriptEnd end, std::int32_t line) {
-    return {FrameKind::kScript, end, kCommandStart, false, {}, 0, -1, line};
+Frame ScriptFrame(ScriptEnd end, std::int32_t line, const unsigned char* at) {
+    return {FrameKind::kScript, end, kCommandStart, false, {}, 0, -1, line, at};
 }
 
 void OpenSubstitution(TclScan* t) {
     t->literal = nullptr;
-    OpenBracket(t->s, kSquareKind, t->trace.traceSquare, t->p);
-    Push(t, ScriptFrame(ScriptEnd::kBracket, t->s->lineCount));
+    OpenBracket(t->s, kSquareKind, t->trace, t->p);
+    Push(t, ScriptFrame(ScriptEnd::kBracket, t->s->lineCount, t->p));
     ++t->p;
 }
 
+void CountQuote(TclScan* t, bool opens) {
+    ++t->s->quoteCount;
+    if (t->trace.observer)
+        t->trace.observer->counted(t->trace.observer, kDoubleQuotes, opens,
+                                   reinterpret_cast<const char*>(t->p), t->s->lineCount);
+}
+
 void OpenQuoted(TclScan* t, bool substitutes) {
-    if (substitutes) ++t->s->quoteCount;
-    Push(t, {FrameKind::kQuoted, ScriptEnd::kText, 0, substitutes, {}, 0, -1, t->s->lineCount});
+    if (substitutes) CountQuote(t, true);
+    Push(t,
+         {FrameKind::kQuoted, ScriptEnd::kText, 0, substitutes, {}, 0, -1, t->s->lineCount, t->p});
     ++t->p;
 }
 
 // A '{' that opens a braced word read as `kind`.
 void OpenBraced(TclScan* t, FrameKind kind) {
-    Frame f = {kind, ScriptEnd::kBrace, kCommandStart, false,
-               {},   t->s->curlyDepth,  t->braceBase,  t->s->lineCount};
+    Frame f = {kind,          ScriptEnd::kBrace, kCommandStart,   false, {},
+               BraceLevel(t), t->braceBase,      t->s->lineCount, t->p};
     t->literal = nullptr;
-    OpenBracket(t->s, kCurlyKind, t->trace.traceCurly, t->p);
+    OpenBracket(t->s, kCurlyKind, t->trace, t->p);
     t->braceBase = f.base;
     Push(t, f);
     ++t->p;
@@ -214,9 +233,9 @@ void CheckWordEnd(TclScan* t, const char* message) {
     const unsigned char c = *p;
     if (c == 0 || IsBlank(c) || c == '\n' || c == ';') return;
     if (c == ']' && t->top.end == ScriptEnd::kBracket) return;
-    if (c == '}' && t->s->curlyDepth > 0 && t->s->curlyDepth - 1 == t->braceBase) return;
+    if (c == '}' && BraceLevel(t) > 0 && BraceLevel(t) - 1 == t->braceBase) return;
     if (c == '\\' && (p[1] == '\n' || (p[1] == '\r' && p[2] == '\n'))) return;
-    NoteError(t, t->s->lineCount, message);
+    NoteError(t, t->s->lineCount, t->p, message);
     t->wordStart = p;
 }
 
@@ -237,9 +256,9 @@ void AfterWord(TclScan* t, const char* message) {
 // A '}' that counts. When it closes the innermost braced frame, that frame and whatever it
 // still holds open end here.
 void CloseBrace(TclScan* t) {
-    CloseBracket(t->s, kCurlyKind, t->trace.traceCurly);
+    CloseBracket(t->s, kCurlyKind, t->trace, t->p);
     ++t->p;
-    if (t->s->curlyDepth != t->braceBase) return;
+    if (BraceLevel(t) != t->braceBase) return;
     while (t->runCount > 0) {
         const Frame f = t->top;
         Pop(t);
@@ -255,10 +274,10 @@ void CloseBrace(TclScan* t) {
 // A brace that is not a braced word's own: it counts only inside a braced word, where Tcl
 // matches every brace.
 void LooseBrace(TclScan* t) {
-    if (t->s->curlyDepth == 0) {
+    if (BraceLevel(t) == 0) {
         ++t->p;
     } else if (*t->p == '{') {
-        OpenBracket(t->s, kCurlyKind, t->trace.traceCurly, t->p);
+        OpenBracket(t->s, kCurlyKind, t->trace, t->p);
         ++t->p;
     } else {
         CloseBrace(t);
@@ -271,20 +290,20 @@ void Variable(TclScan* t) {
     const unsigned char* q = t->p + 1;
     if (*q == '{') {
         const std::int32_t line = t->s->lineCount;
-        const bool counts = t->s->curlyDepth > 0;
+        const bool counts = BraceLevel(t) > 0;
         t->literal = nullptr;
         for (;; ++q) {
             const unsigned char c = *q;
             if (c == 0) {
-                NoteError(t, line, kMissingVarBrace);
+                NoteError(t, line, t->p, kMissingVarBrace);
                 t->p = q;
                 return;
             }
             if (c == '\n') NewLine(t);
             if (c == '\r') ++t->s->crCount;
-            if (c == '{' && counts) OpenBracket(t->s, kCurlyKind, t->trace.traceCurly, q);
+            if (c == '{' && counts) OpenBracket(t->s, kCurlyKind, t->trace, q);
             if (c == '}' && q > t->p + 1) {
-                if (counts) CloseBracket(t->s, kCurlyKind, t->trace.traceCurly);
+                if (counts) CloseBracket(t->s, kCurlyKind, t->trace, q);
                 t->p = q + 1;
                 return;
             }
@@ -302,7 +321,7 @@ void Variable(TclScan* t) {
     if (*q == '(') {
         t->literal = nullptr;
         t->p = q;
-        Push(t, {FrameKind::kVarIndex, ScriptEnd::kText, 0, false, {}, 0, -1, t->s->lineCount});
+        Push(t, {FrameKind::kVarIndex, ScriptEnd::kText, 0, false, {}, 0, -1, t->s->lineCount, q});
         ++t->p;
         return;
     }
@@ -312,9 +331,9 @@ void Variable(TclScan* t) {
 
 void CountCurved(TclScan* t, unsigned char c) {
     if (c == '(')
-        OpenBracket(t->s, kCurvedKind, t->trace.traceCurved, t->p);
+        OpenBracket(t->s, kCurvedKind, t->trace, t->p);
     else
-        CloseBracket(t->s, kCurvedKind, t->trace.traceCurved);
+        CloseBracket(t->s, kCurvedKind, t->trace, t->p);
     ++t->p;
 }
 
@@ -368,7 +387,7 @@ void EndCommand(TclScan* t) {
 }
 
 void CloseSubstitution(TclScan* t) {
-    CloseBracket(t->s, kSquareKind, t->trace.traceSquare);
+    CloseBracket(t->s, kSquareKind, t->trace, t->p);
     ++t->p;
     Pop(t);
     t->literal = nullptr;
@@ -422,8 +441,8 @@ void ScriptBetweenWords(TclScan* t) {
         case '{':
             if (t->p[1] == '*' && t->p[2] == '}' && !StartsWordEnd(t, t->p + 3)) {
                 // {*}: the word after it is expanded; its braces pair at once
-                OpenBracket(t->s, kCurlyKind, t->trace.traceCurly, t->p);
-                CloseBracket(t->s, kCurlyKind, t->trace.traceCurly);
+                OpenBracket(t->s, kCurlyKind, t->trace, t->p);
+                CloseBracket(t->s, kCurlyKind, t->trace, t->p + 2);
                 t->p += 3;
                 t->wordStart = t->p;
                 f.state = kBetweenWords;
@@ -452,6 +471,18 @@ void ScriptBetweenWords(TclScan* t) {
         case ']':
             if (f.end == ScriptEnd::kBracket) {
                 CloseSubstitution(t);
+                return;
+            }
+            break;
+        case '}':
+            // A '}' that starts a command outside every braced word would run a command named
+            // "}": it is a brace without its '{', and counts as one.
+            if (f.state == kCommandStart && BraceLevel(t) == 0) {
+                CloseBracket(t->s, kCurlyKind, t->trace, t->p);
+                ++t->strayBraces;
+                ++t->p;
+                f.state = kInWord;
+                t->literal = nullptr;
                 return;
             }
             break;
@@ -582,8 +613,8 @@ void ScriptArguments(TclScan* t) {
         case '{':
             if (!AtWordStart(t)) return LooseBrace(t);
             if (t->p[1] == '*' && t->p[2] == '}' && !StartsWordEnd(t, t->p + 3)) {
-                OpenBracket(t->s, kCurlyKind, t->trace.traceCurly, t->p);
-                CloseBracket(t->s, kCurlyKind, t->trace.traceCurly);
+                OpenBracket(t->s, kCurlyKind, t->trace, t->p);
+                CloseBracket(t->s, kCurlyKind, t->trace, t->p + 2);
                 t->p += 3;
                 t->wordStart = t->p;
                 return;
@@ -645,7 +676,7 @@ void QuotedStep(TclScan* t) {
     const bool substitutes = t->top.substitutes;
     switch (c) {
         case '"':
-            if (substitutes) ++t->s->quoteCount;
+            if (substitutes) CountQuote(t, false);
             ++t->p;
             Pop(t);
             AfterWord(t, kExtraAfterQuote);
@@ -778,7 +809,7 @@ void Read(TclScan* t) {
 
 void ScanTclText(const char* text, const ScanOptions* options, ParityStats* stats,
                  TclSyntaxError* error) {
-    if (error) *error = {0, nullptr};
+    if (error) *error = {0, 0, nullptr};
     if (!stats) return;
     *stats = ParityStats{};
     stats->lineCount = 1;
@@ -790,7 +821,7 @@ void ScanTclText(const char* text, const ScanOptions* options, ParityStats* stat
     t.p = t.text;
     t.s = stats;
     t.trace = options ? *options : ScanOptions{};
-    t.top = ScriptFrame(ScriptEnd::kText, 1);
+    t.top = ScriptFrame(ScriptEnd::kText, 1, t.text);
     t.runs = runs;
     t.braceBase = -1;
 

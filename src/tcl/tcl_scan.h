@@ -7,7 +7,7 @@
 
 // The first syntax error the scan met, as Tcl words it. line is 0 when there was none.
 struct TclSyntaxError {
-    std::int32_t line;
+    std::int32_t line, column;  // column in bytes, from 1
     const char* message;
 };
 

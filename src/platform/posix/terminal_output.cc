@@ -224,6 +224,7 @@ void Keep(char c) {
         screen = grown;
         screenRoom = room;
     }
+    if (!screen || screenLength >= screenRoom) return;  // tells the optimiser the write fits
     screen[screenLength++] = c;
 }
 
