@@ -38,6 +38,12 @@ int RunBracko(int argc, char** argv) {
         case Request::kTooManyNames:
             std::printf("Too many parameters %s", kUsageHint);
             return kExitNoFileName;
+        case Request::kUsage:
+            std::fputs(UsageText, stdout);
+            return kExitSuccess;
+        case Request::kVersion:
+            std::printf("bracko %s\n", BRACKO_VERSION);
+            return kExitSuccess;
         case Request::kHelp:
             ShowHelpPager(HelpLines, kHelpLineCount, 31, 1);
         case Request::kAnalyse:

@@ -14,6 +14,9 @@ enum ExitCode {
 constexpr std::int32_t kHelpLineCount = 30;
 extern const char* const HelpLines[kHelpLineCount];
 
+// What --help prints: a short summary in the form Linux commands use, LF line ends.
+extern const char* const UsageText;
+
 // Reads the arguments (a leading '-' is rewritten to '/' in place), then shows the help or
 // analyses the first name. Returns the exit code.
 int RunBracko(int argc, char** argv);
