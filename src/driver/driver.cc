@@ -61,7 +61,12 @@ int RunBracko(int argc, char** argv) {
     }
 
     LoadedText loaded;
-    if (LoadText(fileName, &loaded) <= 0 || !loaded.text) return kExitNotLoaded;
+    if (LoadText(fileName, &loaded) <= 0 || !loaded.text) {
+        char reason[256];
+        DescribeLoadFailure(fileName, reason, sizeof reason);
+        std::fprintf(stderr, "bracko: %s: %s\n", fileName, reason);
+        return kExitNotLoaded;
+    }
     ParityStats stats;
     ReportNotes notes = {};
     if (line.tclRules) {

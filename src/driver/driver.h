@@ -8,7 +8,8 @@ enum ExitCode {
     kExitNoFileName = 1,    // no file name, or more than 10 names
     kExitNotFound = 2,      // the file does not exist
     kExitOutputFailed = 3,  // the output could not be written
-    kExitNotLoaded = 255,   // the file is empty or cannot be loaded; nothing printed
+    kExitNotLoaded =
+        255,  // the file is empty or cannot be loaded; nothing printed, a reason on stderr
 };
 
 constexpr std::int32_t kHelpLineCount = 30;

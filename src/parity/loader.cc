@@ -130,3 +130,45 @@ void ReleaseText(LoadedText* loaded) {
     std::free(loaded->block);
     *loaded = LoadedText{};
 }
+
+void DescribeLoadFailure(const char* path, char* reason, std::size_t size) {
+    if (!reason || size == 0) return;
+    char copy[kPathCopySize];
+    if (!CopyPath(path, copy)) {
+        std::snprintf(reason, size, "File name too long");
+        return;
+    }
+    switch (platform::ExamineFile(copy)) {
+        case platform::FileProblem::kDirectory:
+            std::snprintf(reason, size, "Is a directory");
+            return;
+        case platform::FileProblem::kNotRegular:
+            std::snprintf(reason, size, "Not a regular file");
+            return;
+        case platform::FileProblem::kEmpty:
+            std::snprintf(reason, size, "File is empty");
+            return;
+        case platform::FileProblem::kTooLarge:
+            std::snprintf(reason, size, "File is 2 GiB or larger, too large to analyse");
+            return;
+        case platform::FileProblem::kNone:
+            std::snprintf(reason, size, "Cannot be read");
+            return;
+        case platform::FileProblem::kSystem:
+            break;
+    }
+    // A pattern that matched an entry names no file itself.
+    if (std::strpbrk(path, "*?")) {
+        std::snprintf(reason, size,
+                      "A name with wildcards cannot be analysed; give the file's own name");
+        return;
+    }
+    const std::uint32_t code = platform::LastErrorCode();
+    char* text = platform::SystemErrorText(code);
+    std::snprintf(reason, size, "%s", text ? text : "Cannot be opened");
+    if (text) platform::ReleaseSystemErrorText(text);
+    // The system's text may end its line itself.
+    std::size_t length = std::strlen(reason);
+    while (length > 0 && (reason[length - 1] == '\n' || reason[length - 1] == '\r'))
+        reason[--length] = 0;
+}

@@ -187,4 +187,29 @@ void UnmapFile(MappedFile* file) {
     *file = MappedFile{};
 }
 
+FileProblem ExamineFile(const char* path) {
+    if (!path) {
+        errno = EINVAL;
+        return FileProblem::kSystem;
+    }
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return FileProblem::kSystem;
+    struct stat st;
+    FileProblem problem = FileProblem::kNone;
+    if (fstat(fd, &st) != 0)
+        problem = FileProblem::kSystem;
+    else if (S_ISDIR(st.st_mode))
+        problem = FileProblem::kDirectory;
+    else if (!S_ISREG(st.st_mode))
+        problem = FileProblem::kNotRegular;
+    else if (st.st_size == 0)
+        problem = FileProblem::kEmpty;
+    else if (st.st_size > INT32_MAX)
+        problem = FileProblem::kTooLarge;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return problem;
+}
+
 }  // namespace platform
