@@ -29,6 +29,23 @@ void CheckOutputWritten() {
     std::_Exit(kExitOutputFailed);
 }
 
+// The scan stops at the first zero byte: when that is before the end of the file, tell how much
+// went unread, after the report.
+void NoteEarlyEnd(const char* fileName, const LoadedText& loaded) {
+    const void* zero = std::memchr(loaded.text, 0, static_cast<std::size_t>(loaded.size));
+    if (!zero) return;
+    const long offset = static_cast<long>(static_cast<const char*>(zero) - loaded.text);
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "bracko: %s: the text ends at a zero byte at offset %ld; the last %ld of %ld "
+                 "bytes were not read%s\n",
+                 fileName, offset, static_cast<long>(loaded.size) - offset,
+                 static_cast<long>(loaded.size),
+                 LooksLikeUtf16(loaded.text, loaded.size)
+                     ? " (the file looks like UTF-16: convert it to UTF-8 first, e.g. with iconv)"
+                     : "");
+}
+
 }  // namespace
 
 int RunBracko(int argc, char** argv) {
@@ -76,7 +93,8 @@ int RunBracko(int argc, char** argv) {
     } else {
         ScanText(loaded.text, &line.options, &stats);
     }
-    ReleaseText(&loaded);
     PrintReport(&stats, fileName, &notes);
+    NoteEarlyEnd(fileName, loaded);
+    ReleaseText(&loaded);
     return kExitSuccess;
 }

@@ -172,3 +172,21 @@ void DescribeLoadFailure(const char* path, char* reason, std::size_t size) {
     while (length > 0 && (reason[length - 1] == '\n' || reason[length - 1] == '\r'))
         reason[--length] = 0;
 }
+
+bool LooksLikeUtf16(const char* bytes, int size) {
+    if (!bytes || size < 2) return false;
+    const unsigned char first = static_cast<unsigned char>(bytes[0]);
+    const unsigned char second = static_cast<unsigned char>(bytes[1]);
+    if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF)) return true;
+    const int pairs = (size < 256 ? size : 256) / 2;
+    if (pairs < 4) return false;  // too few bytes to tell
+    int zeroEven = 0;
+    int zeroOdd = 0;
+    for (int i = 0; i < pairs; ++i) {
+        zeroEven += bytes[2 * i] == 0;
+        zeroOdd += bytes[2 * i + 1] == 0;
+    }
+    const int mostly = pairs - pairs / 8;  // seven in eight and more
+    const int rarely = pairs / 8;
+    return (zeroEven >= mostly && zeroOdd <= rarely) || (zeroOdd >= mostly && zeroEven <= rarely);
+}

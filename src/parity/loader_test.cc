@@ -167,6 +167,27 @@ TEST_F(LoadFileTest, EveryFailureHasAReason) {
     EXPECT_STREQ(small, "Is a di");
 }
 
+TEST(LooksLikeUtf16Test, ByteOrderMarksAndZeroBytesInEveryPair) {
+    const struct {
+        std::string bytes;
+        bool utf16;
+    } cases[] = {
+        {"\xFF\xFE", true},                                     // little-endian mark
+        {"\xFE\xFF", true},                                     // big-endian mark
+        {std::string("p\0r\0o\0c\0", 8), true},                 // little-endian text
+        {std::string("\0p\0r\0o\0c", 8), true},                 // big-endian text
+        {std::string("p\0r\0o\0c\0 \0{\0\0\0\n\0", 16), true},  // a NUL character too
+        {std::string("p\0r\0o\0", 6), false},                   // too short to tell
+        {std::string("\0\0\0\0\0\0\0\0", 8), false},            // all zero
+        {std::string("proc {\0}\n", 9), false},                 // a zero byte in text
+        {"plain text, no zero byte", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LooksLikeUtf16(c.bytes.data(), static_cast<int>(c.bytes.size())), c.utf16)
+            << testing::PrintToString(c.bytes);
+    EXPECT_FALSE(LooksLikeUtf16(nullptr, 0));
+}
+
 TEST(ReplaceCharTest, ReplacesEveryOccurrence) {
     char path[] = "a/b/c";
     ReplaceChar(path, '/', '\\');
