@@ -42,18 +42,26 @@ bool MatchWildcard(const char* pattern, const char* name) {
     return *pattern == 0;
 }
 
+// The directories on a path are walked through, not read: the kernel asks only for search
+// permission there (a home directory of mode 711 lets others reach the files below it).
+#ifdef O_PATH
+constexpr int kWalkFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kWalkFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
 std::int64_t EntrySize(const struct stat& st) {
     return S_ISREG(st.st_mode) ? st.st_size : 0;
 }
 
 // Opens the directory that holds the last component of path[0, length) and points *last at
 // that component. Walks one component at a time, so a path longer than the system's limit
-// still resolves. Returns -1 when a directory on the way cannot be opened.
+// still resolves. Returns -1 when a directory on the way cannot be searched.
 int OpenParent(const char* path, std::size_t length, const char** last) {
     std::size_t lastStart = length;
     while (lastStart > 0 && path[lastStart - 1] != '/') --lastStart;
     *last = path + lastStart;
-    int dir = open(path[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = open(path[0] == '/' ? "/" : ".", kWalkFlags);
     std::size_t pos = 0;
     while (dir >= 0 && pos < lastStart) {
         std::size_t end = pos;
@@ -67,7 +75,7 @@ int OpenParent(const char* path, std::size_t length, const char** last) {
             }
             std::memcpy(component, path + pos, end - pos);
             component[end - pos] = 0;
-            int next = openat(dir, component, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            int next = openat(dir, component, kWalkFlags);
             close(dir);
             dir = next;
         }
@@ -76,10 +84,14 @@ int OpenParent(const char* path, std::size_t length, const char** last) {
     return dir;
 }
 
+// Lists the directory, which takes read permission on it, for the first entry that matches.
 bool FindWildcardEntry(int dir, const char* pattern, std::int64_t* size) {
-    DIR* listing = fdopendir(dir);
+    const int readable = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(dir);
+    if (readable < 0) return false;
+    DIR* listing = fdopendir(readable);
     if (!listing) {
-        close(dir);
+        close(readable);
         return false;
     }
     bool found = false;
