@@ -16,7 +16,8 @@ chmod 644 "$dir/top/d/sub/ok.tcl"
 chmod 755 "$dir/top/d/sub"
 if [ "$(id -u)" = 0 ]; then
     command -v setpriv >/dev/null || { echo "SKIP: setpriv is missing, no way to run as nobody"; exit 0; }
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+    id nobody >/dev/null 2>&1 || { echo "SKIP: there is no user nobody to run as"; exit 0; }
+    as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --)
     chmod 711 "$dir/top" "$dir/top/d"
     chmod 600 "$dir/top/d/sub/secret.tcl"
 else
