@@ -1,5 +1,5 @@
 # The everyday commands; CMake presets do the work (see CMakePresets.json).
-.PHONY: demo test test-asan test-valgrind build release debug asan install bench bench-compare clean deps windows windows-check
+.PHONY: demo test test-asan test-valgrind build release debug asan install package bench bench-compare clean deps windows windows-check
 
 demo: release
 	./build/release/bracko examples/missing_brace.tcl; true
@@ -39,6 +39,10 @@ windows-check:
 
 install: release
 	cmake --install build/release
+
+# build/package/bracko_VERSION_ARCH.deb: the program, its manual page and its licence.
+package: release
+	cpack --config build/release/CPackConfig.cmake -B build/package
 
 # bracko against wc -l and Tcl on 256 MiB files (installs hyperfine and tcl8.6 when missing)
 bench-compare:

@@ -1,14 +1,31 @@
 #include "console/console.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "text/strings.h"
 
 platform::Handle consoleOutput = platform::kNoHandle;
 std::int16_t consoleOpen = 0;
+std::int16_t coloursWanted = -1;
+
+namespace {
+
+// NO_COLOR set to anything but nothing turns colours off, and a dumb terminal shows none.
+std::int16_t ReadColourChoice() {
+    const char* noColour = std::getenv("NO_COLOR");
+    if (noColour && *noColour) return 0;
+    const char* term = std::getenv("TERM");
+    if (term && std::strcmp(term, "dumb") == 0) return 0;
+    return 1;
+}
+
+}  // namespace
 
 void SetTextColour(int attribute) {
     if (consoleOutput == platform::kNoHandle) consoleOutput = platform::StandardOutput();
+    if (coloursWanted < 0) coloursWanted = ReadColourChoice();
+    if (!coloursWanted) return;
     platform::SetTextAttribute(consoleOutput, static_cast<unsigned>(attribute) & 0xFFFF);
 }
 

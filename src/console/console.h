@@ -9,9 +9,13 @@
 // last OpenConsole fetched a usable one.
 extern platform::Handle consoleOutput;
 extern std::int16_t consoleOpen;
+// Whether colours are shown: -1 until the first colour change reads the environment, then 0
+// when NO_COLOR is set and not empty or TERM is "dumb", else 1.
+extern std::int16_t coloursWanted;
 
-// Makes the attribute current for the text written next; a refusal (output that is not a
-// terminal) is ignored. Fetches the output handle when none is cached, never opens a console.
+// Makes the attribute current for the text written next, unless colours are not wanted; a
+// refusal (output that is not a terminal) is ignored. Fetches the output handle when none is
+// cached, never opens a console.
 void SetTextColour(int attribute);
 
 // Back to the default colour, 7.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "support/fake_platform.h"
+#include "support/fresh_process.h"
 
 namespace {
 
@@ -37,6 +41,57 @@ TEST(ShowableTextTest, ControlBytesShowAsQuestionMarksOnATerminalOnly) {
     fake::state.terminal = false;  // a file or a pipe gets the bytes as they are
     EXPECT_EQ(ShowableText(name, -1, false), name);
     EXPECT_EQ(ShowableText(nullptr, -1, false), nullptr);
+}
+
+// Sets an environment variable for one test and puts the old value back after it.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        hadValue_ = old != nullptr;
+        if (old) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (hadValue_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+  private:
+    const char* name_;
+    bool hadValue_;
+    std::string old_;
+};
+
+TEST(SetTextColourTest, NoColourAndADumbTerminalTurnColoursOff) {
+    const struct {
+        const char* noColour;
+        const char* term;
+        bool coloured;
+    } cases[] = {
+        {nullptr, "xterm-256color", true},
+        {"", "xterm", true},
+        {"1", "xterm", false},
+        {"0", nullptr, false},
+        {nullptr, "dumb", false},
+        {nullptr, "dumber", true},
+    };
+    for (const auto& c : cases) {
+        NewProcess();
+        ScopedVariable noColour("NO_COLOR", c.noColour);
+        ScopedVariable term("TERM", c.term);
+        coloursWanted = -1;  // as a process starts: read from the environment
+        SetTextColour(12);
+        ResetTextColour();
+        EXPECT_EQ(fake::state.attributeChanges.size(), c.coloured ? 2u : 0u)
+            << (c.noColour ? c.noColour : "(unset)") << " " << (c.term ? c.term : "(unset)");
+        EXPECT_NE(consoleOutput, platform::kNoHandle);  // the output is fetched all the same
+    }
 }
 
 }  // namespace

@@ -34,12 +34,21 @@ void ApplySwitch(const char* arg, CommandLine* line) {
 
 Request ReadCommandLine(int argc, char** argv, CommandLine* line) {
     *line = CommandLine{};
+    bool namesOnly = false;
     for (int i = 1; i < argc; ++i) {
         char* arg = argv[i];
         if (!arg) continue;
+        if (!namesOnly) {
+            if (std::strcmp(arg, "--") == 0) {
+                namesOnly = true;
+                continue;
+            }
+            if (std::strcmp(arg, "--help") == 0) return Request::kUsage;
+            if (std::strcmp(arg, "--version") == 0) return Request::kVersion;
+        }
         const bool absolutePath = IsAbsolutePath(arg);
-        if (arg[0] == '-') arg[0] = '/';
-        if (arg[0] != '/' || absolutePath) {
+        if (!namesOnly && arg[0] == '-') arg[0] = '/';
+        if (namesOnly || arg[0] != '/' || absolutePath) {
             if (line->nameCount == kMaxNames) return Request::kTooManyNames;
             line->names[line->nameCount++] = arg;
             continue;

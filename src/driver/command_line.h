@@ -18,8 +18,11 @@ enum class Request {
     kAnalyse,       // analyse names[0] (when there is a name at all)
     kHelp,          // a help switch came before an eleventh name
     kTooManyNames,  // an eleventh name came first
+    kUsage,         // --help: the short usage summary
+    kVersion,       // --version
 };
 
 // Reads the arguments after the program's path. A leading '-' is rewritten to '/' in the
-// argument itself. Stops at a help switch or at an eleventh name.
+// argument itself. Stops at a help switch, --help, --version or an eleventh name. After the
+// whole argument "--" every argument is a name.
 Request ReadCommandLine(int argc, char** argv, CommandLine* line);

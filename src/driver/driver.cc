@@ -31,6 +31,23 @@ void CheckOutputWritten() {
     std::_Exit(kExitOutputFailed);
 }
 
+// The scan stops at the first zero byte: when that is before the end of the file, tell how much
+// went unread, after the report.
+void NoteEarlyEnd(const char* fileName, const LoadedText& loaded) {
+    const void* zero = std::memchr(loaded.text, 0, static_cast<std::size_t>(loaded.size));
+    if (!zero) return;
+    const long offset = static_cast<long>(static_cast<const char*>(zero) - loaded.text);
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "bracko: %s: the text ends at a zero byte at offset %ld; the last %ld of %ld "
+                 "bytes were not read%s\n",
+                 fileName, offset, static_cast<long>(loaded.size) - offset,
+                 static_cast<long>(loaded.size),
+                 LooksLikeUtf16(loaded.text, loaded.size)
+                     ? " (the file looks like UTF-16: convert it to UTF-8 first, e.g. with iconv)"
+                     : "");
+}
+
 }  // namespace
 
 int RunBracko(int argc, char** argv) {
@@ -40,6 +57,12 @@ int RunBracko(int argc, char** argv) {
         case Request::kTooManyNames:
             std::printf("Too many parameters %s", kUsageHint);
             return kExitNoFileName;
+        case Request::kUsage:
+            std::fputs(UsageText, stdout);
+            return kExitSuccess;
+        case Request::kVersion:
+            std::printf("bracko %s\n", BRACKO_VERSION);
+            return kExitSuccess;
         case Request::kHelp:
             ShowHelpPager(HelpLines, kHelpLineCount, 31, 1);
         case Request::kAnalyse:
@@ -57,7 +80,12 @@ int RunBracko(int argc, char** argv) {
     }
 
     LoadedText loaded;
-    if (LoadText(fileName, &loaded) <= 0 || !loaded.text) return kExitNotLoaded;
+    if (LoadText(fileName, &loaded) <= 0 || !loaded.text) {
+        char reason[256];
+        DescribeLoadFailure(fileName, reason, sizeof reason);
+        std::fprintf(stderr, "bracko: %s: %s\n", fileName, reason);
+        return kExitNotLoaded;
+    }
     ParityStats stats;
     ReportNotes notes = {};
     if (line.tclRules) {
@@ -70,7 +98,8 @@ int RunBracko(int argc, char** argv) {
     } else {
         ScanText(loaded.text, &line.options, &stats);
     }
-    ReleaseText(&loaded);
     PrintReport(&stats, fileName, &notes);
+    NoteEarlyEnd(fileName, loaded);
+    ReleaseText(&loaded);
     return kExitSuccess;
 }

@@ -32,3 +32,33 @@ const char* const HelpLines[kHelpLineCount] = {
     " Website: https://github.com/bracko-project/bracko",
     "",
 };
+
+const char* const UsageText =
+    "Usage: bracko [SWITCH]... [--] FILE\n"
+    "Counts brackets, quotes, comments and line ends in FILE and tells whether they balance.\n"
+    "\n"
+    "Switches start with / or - and ignore letter case:\n"
+    "  /TB          trace root-level runs of curly braces {}\n"
+    "  /TC          trace root-level runs of curved brackets ()\n"
+    "  /TS          trace root-level runs of square brackets []\n"
+    "  /TCL         count by Tcl's own parsing rules\n"
+    "  /Q, /DEBUG   accepted, change nothing\n"
+    "  /?, /H       show the full help (in a pager on a terminal)\n"
+    "  --help       show this summary\n"
+    "  --version    show the version\n"
+    "  --           end the switches: every argument after it is a file name\n"
+    "\n"
+    "FILE may hold the wildcards * and ?. Up to 10 names are taken; the first is analysed.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0     report printed, or help shown\n"
+    "  1     no file name given, or more than 10 names\n"
+    "  2     the file does not exist\n"
+    "  3     the output could not be written\n"
+    "  255   the file could not be analysed; standard error says why\n"
+    "\n"
+    "Environment:\n"
+    "  NO_COLOR   when set and not empty, the report has no colours\n"
+    "  TERM       when \"dumb\", the report has no colours\n"
+    "\n"
+    "Full help: bracko /?     Manual: man bracko\n";

@@ -130,3 +130,63 @@ void ReleaseText(LoadedText* loaded) {
     std::free(loaded->block);
     *loaded = LoadedText{};
 }
+
+void DescribeLoadFailure(const char* path, char* reason, std::size_t size) {
+    if (!reason || size == 0) return;
+    char copy[kPathCopySize];
+    if (!CopyPath(path, copy)) {
+        std::snprintf(reason, size, "File name too long");
+        return;
+    }
+    switch (platform::ExamineFile(copy)) {
+        case platform::FileProblem::kDirectory:
+            std::snprintf(reason, size, "Is a directory");
+            return;
+        case platform::FileProblem::kNotRegular:
+            std::snprintf(reason, size, "Not a regular file");
+            return;
+        case platform::FileProblem::kEmpty:
+            std::snprintf(reason, size, "File is empty");
+            return;
+        case platform::FileProblem::kTooLarge:
+            std::snprintf(reason, size, "File is 2 GiB or larger, too large to analyse");
+            return;
+        case platform::FileProblem::kNone:
+            std::snprintf(reason, size, "Cannot be read");
+            return;
+        case platform::FileProblem::kSystem:
+            break;
+    }
+    // A pattern that matched an entry names no file itself.
+    if (std::strpbrk(path, "*?")) {
+        std::snprintf(reason, size,
+                      "A name with wildcards cannot be analysed; give the file's own name");
+        return;
+    }
+    const std::uint32_t code = platform::LastErrorCode();
+    char* text = platform::SystemErrorText(code);
+    std::snprintf(reason, size, "%s", text ? text : "Cannot be opened");
+    if (text) platform::ReleaseSystemErrorText(text);
+    // The system's text may end its line itself.
+    std::size_t length = std::strlen(reason);
+    while (length > 0 && (reason[length - 1] == '\n' || reason[length - 1] == '\r'))
+        reason[--length] = 0;
+}
+
+bool LooksLikeUtf16(const char* bytes, int size) {
+    if (!bytes || size < 2) return false;
+    const unsigned char first = static_cast<unsigned char>(bytes[0]);
+    const unsigned char second = static_cast<unsigned char>(bytes[1]);
+    if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF)) return true;
+    const int pairs = (size < 256 ? size : 256) / 2;
+    if (pairs < 4) return false;  // too few bytes to tell
+    int zeroEven = 0;
+    int zeroOdd = 0;
+    for (int i = 0; i < pairs; ++i) {
+        zeroEven += bytes[2 * i] == 0;
+        zeroOdd += bytes[2 * i + 1] == 0;
+    }
+    const int mostly = pairs - pairs / 8;  // seven in eight and more
+    const int rarely = pairs / 8;
+    return (zeroEven >= mostly && zeroOdd <= rarely) || (zeroOdd >= mostly && zeroEven <= rarely);
+}

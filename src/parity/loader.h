@@ -1,6 +1,7 @@
 // Bringing the file to be analysed into memory in one piece.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/platform.h"
@@ -36,3 +37,12 @@ int LoadText(const char* path, LoadedText* loaded);
 
 // Gives the memory back and clears the record.
 void ReleaseText(LoadedText* loaded);
+
+// Why LoadText loaded nothing from an existing path, as the end of a line for the user such as
+// "Is a directory" or the system's text for a failed open, cut to fit the reason's size.
+void DescribeLoadFailure(const char* path, char* reason, std::size_t size);
+
+// Whether the bytes look like UTF-16: they start with its byte order mark, or in their first
+// 256 bytes (8 at least) one byte of each pair is nearly always zero and the other nearly never,
+// as in UTF-16 text of mostly ASCII characters.
+bool LooksLikeUtf16(const char* bytes, int size);

@@ -139,6 +139,55 @@ TEST_F(LoadFileTest, LoadTextFindsNothingWhereLoadFileDoes) {
     EXPECT_EQ(LoadText(nullptr, nullptr), 0);
 }
 
+TEST_F(LoadFileTest, EveryFailureHasAReason) {
+    const std::string empty = Write("empty", "");
+    const std::string text = Write("text", "[");
+    const std::string pattern = dir_ + "/te?t";
+    fake::state.systemText = "Access is denied.\r\n";  // the system's text ends its line
+    const std::string missing = dir_ + "/gone";
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {dir_, "Is a directory"},
+        {empty, "File is empty"},
+        {"/dev/null", "Not a regular file"},
+        {pattern, "A name with wildcards cannot be analysed; give the file's own name"},
+        {missing, "Access is denied."},
+        {text + std::string(4096, 'x'), "File name too long"},
+        {text, "Cannot be read"},  // nothing stands in the way: a read failed
+    };
+    for (const auto& c : cases) {
+        char reason[80];
+        DescribeLoadFailure(c.path.c_str(), reason, sizeof reason);
+        EXPECT_STREQ(reason, c.reason) << c.path;
+    }
+    char small[8];
+    DescribeLoadFailure(dir_.c_str(), small, sizeof small);
+    EXPECT_STREQ(small, "Is a di");
+}
+
+TEST(LooksLikeUtf16Test, ByteOrderMarksAndZeroBytesInEveryPair) {
+    const struct {
+        std::string bytes;
+        bool utf16;
+    } cases[] = {
+        {"\xFF\xFE", true},                                     // little-endian mark
+        {"\xFE\xFF", true},                                     // big-endian mark
+        {std::string("p\0r\0o\0c\0", 8), true},                 // little-endian text
+        {std::string("\0p\0r\0o\0c", 8), true},                 // big-endian text
+        {std::string("p\0r\0o\0c\0 \0{\0\0\0\n\0", 16), true},  // a NUL character too
+        {std::string("p\0r\0o\0", 6), false},                   // too short to tell
+        {std::string("\0\0\0\0\0\0\0\0", 8), false},            // all zero
+        {std::string("proc {\0}\n", 9), false},                 // a zero byte in text
+        {"plain text, no zero byte", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LooksLikeUtf16(c.bytes.data(), static_cast<int>(c.bytes.size())), c.utf16)
+            << testing::PrintToString(c.bytes);
+    EXPECT_FALSE(LooksLikeUtf16(nullptr, 0));
+}
+
 TEST(ReplaceCharTest, ReplacesEveryOccurrence) {
     char path[] = "a/b/c";
     ReplaceChar(path, '/', '\\');

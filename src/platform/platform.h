@@ -140,4 +140,17 @@ bool MapFile(const char* path, MappedFile* file);
 // Unmaps a file that MapFile mapped and clears the record; a cleared record is left alone.
 void UnmapFile(MappedFile* file);
 
+// What keeps a file from being read whole, for telling the user why it was not.
+enum class FileProblem {
+    kNone,        // a regular file, 1 byte up to 2 GiB - 1, that opens for reading
+    kDirectory,   // a directory
+    kNotRegular,  // a device, a named pipe, a socket
+    kEmpty,       // a regular file of no bytes
+    kTooLarge,    // a regular file of 2 GiB or more
+    kSystem,      // it cannot be opened or examined: LastErrorCode tells why
+};
+
+// Opens the path for reading, without waiting on a named pipe, and looks at what it names.
+FileProblem ExamineFile(const char* path);
+
 }  // namespace platform

@@ -22,9 +22,10 @@ cp "$examples/balanced.tcl" "with blanks.tcl"
 cp "$examples/balanced.tcl" $'with\nnewline.tcl'
 cp "$examples/balanced.tcl" "ünïcødé.tcl"
 
-# name, expected exit code, what the output must be: "nothing", "report" or "not found"
-while IFS='|' read -r name code output; do
-    out=$( (ulimit -v $cap; timeout 5 "$bracko" "$name") )
+# name, expected exit code, what the output must be: "nothing", "report" or "not found", and
+# the reason standard error must give (nothing on standard error when none is given)
+while IFS='|' read -r name code output reason; do
+    out=$( (ulimit -v $cap; timeout 5 "$bracko" "$name" 2>"$dir/err") )
     got=$?
     [ "$got" = "$code" ] || fail "'$name': exit code $got, expected $code"
     case "$output" in
@@ -32,17 +33,23 @@ while IFS='|' read -r name code output; do
         report) [[ "$out" == *"Parity statistics for '$name'"* ]] || fail "'$name': no report" ;;
         "not found") [ "$out" = "Error: File $name not found"$'\r' ] || fail "'$name': '$out'" ;;
     esac
+    err=$(cat "$dir/err")
+    if [ -n "$reason" ]; then
+        [ "$err" = "bracko: $name: $reason" ] || fail "'$name': standard error '$err'"
+    else
+        [ -z "$err" ] || fail "'$name': standard error '$err'"
+    fi
 done <<'CASES'
-a_directory|255|nothing
-a_fifo|255|nothing
-/dev/null|255|nothing
-/dev/zero|255|nothing
-/proc/version|255|nothing
+a_directory|255|nothing|Is a directory
+a_fifo|255|nothing|Not a regular file
+/dev/null|255|nothing|Not a regular file
+/dev/zero|255|nothing|Not a regular file
+/proc/version|255|nothing|File is empty
 loop_a|2|not found
 dangling|2|not found
 with blanks.tcl|0|report
 ünïcødé.tcl|0|report
-loop_*|255|nothing
+loop_*|255|nothing|A name with wildcards cannot be analysed; give the file's own name
 CASES
 out=$("$bracko" $'with\nnewline.tcl')
 [ $? = 0 ] && [[ "$out" == *$'with\nnewline.tcl'* ]] || fail "a name with a newline"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Names at and past the system's path limit: a path that fits is analysed, a longer one that
-# names an existing file is refused whole (exit 255, nothing printed), never cut.
+# names an existing file is refused whole (exit 255, nothing printed, a reason on standard
+# error), never cut.
 set -u
 bracko=$(realpath "$1")
 dir=$(mktemp -d)
@@ -32,6 +33,8 @@ too_long=$(make_name "$limit")
 [ ${#fits} = $((limit - 1)) ] && [ ${#too_long} = "$limit" ] || { echo "bad name lengths"; exit 1; }
 check "$fits" 0 yes
 check "$too_long" 255 no
+err=$("$bracko" "$too_long" 2>&1 >/dev/null)
+[ "$err" = "bracko: $too_long: File name too long" ] || { echo "too long a name: '${err:0:40}...${err: -40}'"; status=1; }
 check "${too_long}x" 2 maybe
 # On POSIX an absolute path is a name, not a switch.
 check "$dir/target.tcl" 0 yes

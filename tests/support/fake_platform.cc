@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -225,6 +226,19 @@ void UnmapFile(MappedFile* file) {
     std::free(const_cast<char*>(file->bytes));
     *file = MappedFile{};
     --state.mappedFiles;
+}
+
+// The real file system, looked at without opening anything.
+FileProblem ExamineFile(const char* path) {
+    struct stat st;
+    if (!path || stat(path, &st) != 0) {
+        state.lastError = static_cast<std::uint32_t>(errno);
+        return FileProblem::kSystem;
+    }
+    if (S_ISDIR(st.st_mode)) return FileProblem::kDirectory;
+    if (!S_ISREG(st.st_mode)) return FileProblem::kNotRegular;
+    if (st.st_size == 0) return FileProblem::kEmpty;
+    return st.st_size > INT32_MAX ? FileProblem::kTooLarge : FileProblem::kNone;
 }
 
 }  // namespace platform

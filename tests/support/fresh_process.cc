@@ -9,6 +9,7 @@ void NewProcess() {
     fake::Reset();
     consoleOutput = platform::kNoHandle;
     consoleOpen = 0;
+    coloursWanted = 1;  // whatever NO_COLOR or TERM the tests run under
 }
 
 namespace {

@@ -1,4 +1,5 @@
 # Helpers for driving a program in a private tmux server. Source this file.
+unset NO_COLOR  # the programs in the panes show their colours unless a test asks otherwise
 TMUX_RUNS=0
 TMUX_SOCKET="bracko-test-$$-0"
 TMUX_CONF=$(mktemp)

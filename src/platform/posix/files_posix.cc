@@ -42,18 +42,26 @@ bool MatchWildcard(const char* pattern, const char* name) {
     return *pattern == 0;
 }
 
+// The directories on a path are walked through, not read: the kernel asks only for search
+// permission there (a home directory of mode 711 lets others reach the files below it).
+#ifdef O_PATH
+constexpr int kWalkFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kWalkFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
 std::int64_t EntrySize(const struct stat& st) {
     return S_ISREG(st.st_mode) ? st.st_size : 0;
 }
 
 // Opens the directory that holds the last component of path[0, length) and points *last at
 // that component. Walks one component at a time, so a path longer than the system's limit
-// still resolves. Returns -1 when a directory on the way cannot be opened.
+// still resolves. Returns -1 when a directory on the way cannot be searched.
 int OpenParent(const char* path, std::size_t length, const char** last) {
     std::size_t lastStart = length;
     while (lastStart > 0 && path[lastStart - 1] != '/') --lastStart;
     *last = path + lastStart;
-    int dir = open(path[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = open(path[0] == '/' ? "/" : ".", kWalkFlags);
     std::size_t pos = 0;
     while (dir >= 0 && pos < lastStart) {
         std::size_t end = pos;
@@ -67,7 +75,7 @@ int OpenParent(const char* path, std::size_t length, const char** last) {
             }
             std::memcpy(component, path + pos, end - pos);
             component[end - pos] = 0;
-            int next = openat(dir, component, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            int next = openat(dir, component, kWalkFlags);
             close(dir);
             dir = next;
         }
@@ -76,10 +84,14 @@ int OpenParent(const char* path, std::size_t length, const char** last) {
     return dir;
 }
 
+// Lists the directory, which takes read permission on it, for the first entry that matches.
 bool FindWildcardEntry(int dir, const char* pattern, std::int64_t* size) {
-    DIR* listing = fdopendir(dir);
+    const int readable = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(dir);
+    if (readable < 0) return false;
+    DIR* listing = fdopendir(readable);
     if (!listing) {
-        close(dir);
+        close(readable);
         return false;
     }
     bool found = false;
@@ -185,6 +197,31 @@ void UnmapFile(MappedFile* file) {
     if (!file || !file->bytes) return;
     munmap(const_cast<char*>(file->bytes), static_cast<std::size_t>(file->length));
     *file = MappedFile{};
+}
+
+FileProblem ExamineFile(const char* path) {
+    if (!path) {
+        errno = EINVAL;
+        return FileProblem::kSystem;
+    }
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return FileProblem::kSystem;
+    struct stat st;
+    FileProblem problem = FileProblem::kNone;
+    if (fstat(fd, &st) != 0)
+        problem = FileProblem::kSystem;
+    else if (S_ISDIR(st.st_mode))
+        problem = FileProblem::kDirectory;
+    else if (!S_ISREG(st.st_mode))
+        problem = FileProblem::kNotRegular;
+    else if (st.st_size == 0)
+        problem = FileProblem::kEmpty;
+    else if (st.st_size > INT32_MAX)
+        problem = FileProblem::kTooLarge;
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return problem;
 }
 
 }  // namespace platform

@@ -49,4 +49,28 @@ void UnmapFile(MappedFile* file) {
     if (file) *file = MappedFile{};
 }
 
+FileProblem ExamineFile(const char* path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!path || !GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        return FileProblem::kSystem;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return FileProblem::kDirectory;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FileProblem::kSystem;
+    LARGE_INTEGER size;
+    FileProblem problem = FileProblem::kNone;
+    if (GetFileType(file) != FILE_TYPE_DISK)
+        problem = FileProblem::kNotRegular;
+    else if (!GetFileSizeEx(file, &size))
+        problem = FileProblem::kSystem;
+    else if (size.QuadPart == 0)
+        problem = FileProblem::kEmpty;
+    else if (size.QuadPart > INT32_MAX)
+        problem = FileProblem::kTooLarge;
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    SetLastError(error);
+    return problem;
+}
+
 }  // namespace platform
