@@ -22,6 +22,7 @@ void ApplySwitch(const char* arg, CommandLine* line) {
     ScanOptions* options = &line->options;
     if (CompareNoCase(arg, "/DEBUG") == 0) return;
     if (CompareNoCase(arg, "/TCL") == 0) line->tclRules = true;
+    if (CompareNoCase(arg, "/E") == 0) line->problems = true;
     if (CompareNoCase(arg, "/TB") == 0)
         options->traceCurly = 1;
     else if (CompareNoCase(arg, "/TC") == 0)
@@ -30,10 +31,23 @@ void ApplySwitch(const char* arg, CommandLine* line) {
         options->traceSquare = 1;
 }
 
+// /E lifts the limit on names, wherever it stands before "--".
+bool AsksForProblems(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (!arg) continue;
+        if (std::strcmp(arg, "--") == 0) return false;
+        if ((arg[0] == '/' || arg[0] == '-') && (arg[1] == 'E' || arg[1] == 'e') && arg[2] == 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Request ReadCommandLine(int argc, char** argv, CommandLine* line) {
     *line = CommandLine{};
+    const bool unlimited = AsksForProblems(argc, argv);
     bool namesOnly = false;
     for (int i = 1; i < argc; ++i) {
         char* arg = argv[i];
@@ -41,6 +55,7 @@ Request ReadCommandLine(int argc, char** argv, CommandLine* line) {
         if (!namesOnly) {
             if (std::strcmp(arg, "--") == 0) {
                 namesOnly = true;
+                argv[i] = nullptr;
                 continue;
             }
             if (std::strcmp(arg, "--help") == 0) return Request::kUsage;
@@ -49,12 +64,15 @@ Request ReadCommandLine(int argc, char** argv, CommandLine* line) {
         const bool absolutePath = IsAbsolutePath(arg);
         if (!namesOnly && arg[0] == '-') arg[0] = '/';
         if (namesOnly || arg[0] != '/' || absolutePath) {
-            if (line->nameCount == kMaxNames) return Request::kTooManyNames;
-            line->names[line->nameCount++] = arg;
+            if (line->nameCount < kMaxNames)
+                line->names[line->nameCount++] = arg;
+            else if (!unlimited)
+                return Request::kTooManyNames;
             continue;
         }
         if (IsHelpSwitch(arg)) return Request::kHelp;
         ApplySwitch(arg, line);
+        argv[i] = nullptr;
     }
     return Request::kAnalyse;
 }

@@ -12,6 +12,7 @@ struct CommandLine {
     std::int16_t nameCount;
     ScanOptions options;
     bool tclRules;  // /TCL: scan with Tcl's parsing rules
+    bool problems;  // /E: one line per problem, for every name, and no report
 };
 
 enum class Request {
@@ -23,6 +24,8 @@ enum class Request {
 };
 
 // Reads the arguments after the program's path. A leading '-' is rewritten to '/' in the
-// argument itself. Stops at a help switch, --help, --version or an eleventh name. After the
-// whole argument "--" every argument is a name.
+// argument itself. Stops at a help switch, --help, --version or an eleventh name (with /E there
+// is no limit). After the whole argument "--" every argument is a name. Switches and "--" are
+// taken out of argv (set to null) as they are read, so that argv holds the names in order.
+
 Request ReadCommandLine(int argc, char** argv, CommandLine* line);

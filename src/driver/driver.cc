@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "diagnosis/likely_fault.h"
+#include "driver/check_files.h"
 #include "driver/command_line.h"
 #include "pager/pager.h"
 #include "parity/loader.h"
@@ -73,6 +74,7 @@ int RunBracko(int argc, char** argv) {
         std::printf("Error: No filename specified\r\n");
         return kExitNoFileName;
     }
+    if (line.problems) return CheckFiles(line, argc, argv);
     const char* fileName = line.names[0];
     if (!FileExists(fileName)) {
         std::printf("Error: File %s not found\r\n", ShowableText(fileName, -1, false));

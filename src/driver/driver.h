@@ -8,6 +8,7 @@ enum ExitCode {
     kExitNoFileName = 1,    // no file name, or more than 10 names
     kExitNotFound = 2,      // the file does not exist
     kExitOutputFailed = 3,  // the output could not be written
+    kExitProblems = 4,      // /E: a file has a problem
     kExitNotLoaded =
         255,  // the file is empty or cannot be loaded; nothing printed, a reason on stderr
 };

@@ -1,0 +1,62 @@
+#include "driver/check_files.h"
+
+#include <cstdio>
+
+#include "console/console.h"
+#include "diagnosis/likely_fault.h"
+#include "diagnosis/problems.h"
+#include "driver/driver.h"
+#include "parity/loader.h"
+#include "tcl/tcl_scan.h"
+
+namespace {
+
+enum class Checked { kClean, kProblems, kNotChecked };
+
+Checked CheckFile(const char* name, bool tclRules) {
+    const char* shown = ShowableText(name, -1, false);
+    if (!FileExists(name)) {
+        std::printf("%s: error: file not found\n", shown);
+        return Checked::kNotChecked;
+    }
+    LoadedText loaded;
+    if (LoadText(name, &loaded) <= 0 || !loaded.text) {
+        char reason[256];
+        DescribeLoadFailure(name, reason, sizeof reason);
+        std::printf("%s: error: %s\n", shown, reason);
+        return Checked::kNotChecked;
+    }
+    const ScanOptions quiet = {};
+    ParityStats stats;
+    TclSyntaxError error = {};
+    if (tclRules)
+        ScanTclText(loaded.text, &quiet, &stats, &error);
+    else
+        ScanText(loaded.text, &quiet, &stats);
+    LikelyFaults faults;
+    FindLikelyFaults(loaded.text, tclRules, stats, &faults);
+    const int problems = PrintProblems(name, stats, faults, tclRules ? &error : nullptr);
+    ReleaseText(&loaded);
+    return problems > 0 ? Checked::kProblems : Checked::kClean;
+}
+
+}  // namespace
+
+int CheckFiles(const CommandLine& line, int argc, char** argv) {
+    bool problems = false, notChecked = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i]) continue;
+        switch (CheckFile(argv[i], line.tclRules)) {
+            case Checked::kProblems:
+                problems = true;
+                break;
+            case Checked::kNotChecked:
+                notChecked = true;
+                break;
+            case Checked::kClean:
+                break;
+        }
+    }
+    if (problems) return kExitProblems;
+    return notChecked ? kExitNotFound : kExitSuccess;
+}
