@@ -1,16 +1,20 @@
 // Writes the benchmarks' text to standard output, so that timings of whole programs measure
-// the same bytes as the scan benchmark: bracko_bench_corpus DIR EXTENSION SIZE.
+// the same bytes as the scan benchmark: bracko_bench_corpus DIR EXTENSION SIZE [balanced].
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "corpus.h"
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s DIR EXTENSION SIZE\n", argv[0]);
+    const bool balanced = argc == 5 && std::strcmp(argv[4], "balanced") == 0;
+    if (argc != 4 && !balanced) {
+        std::fprintf(stderr, "usage: %s DIR EXTENSION SIZE [balanced]\n", argv[0]);
         return 2;
     }
-    const std::string text = Corpus(argv[1], argv[2], std::strtoull(argv[3], nullptr, 10));
+    const std::size_t size = std::strtoull(argv[3], nullptr, 10);
+    const std::string text =
+        balanced ? BalancedCorpus(argv[1], argv[2], size) : Corpus(argv[1], argv[2], size);
     if (text.empty()) {
         std::fprintf(stderr, "no %s files under %s\n", argv[2], argv[1]);
         return 1;

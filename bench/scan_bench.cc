@@ -1,5 +1,6 @@
 // ScanText in memory over real text nobody here wrote: the Tcl library scripts and the C
-// headers installed on this machine, concatenated and repeated to a fixed size (corpus.h).
+// headers installed on this machine, repeated to a fixed size (corpus.h): only the files that
+// balance, as most files people check do, and every file concatenated in directory order.
 // Each corpus is scanned along every path (plain, SSE2, AVX2, AVX-512); pick some with
 // --benchmark_filter=avx2 etc. ScanTclText (/TCL) runs over the whole Tcl library tree.
 #include <benchmark/benchmark.h>
@@ -18,12 +19,17 @@ namespace {
 constexpr std::size_t kCorpusSize = 64u << 20;
 constexpr std::size_t kCachedSize = 256u << 10;  // stays in the core's cache: no memory waits
 
-void BM_ScanText(benchmark::State& state, const char* dir, const char* extension, ScanPath path,
-                 std::size_t size = kCorpusSize) {
+void BM_ScanText(benchmark::State& state, const char* dir, const char* extension, bool balanced,
+                 ScanPath path, std::size_t size) {
     static std::map<std::string, std::string> corpora;
-    const std::string key = std::string(dir) + " " + std::to_string(size);
+    const std::string key =
+        std::string(dir) + " " + std::to_string(size) + (balanced ? " balanced" : "");
     auto known = corpora.find(key);
-    if (known == corpora.end()) known = corpora.emplace(key, Corpus(dir, extension, size)).first;
+    if (known == corpora.end())
+        known = corpora
+                    .emplace(key, balanced ? BalancedCorpus(dir, extension, size)
+                                           : Corpus(dir, extension, size))
+                    .first;
     const std::string& corpus = known->second;
     if (corpus.empty()) {
         state.SkipWithError("no input files: install the package that provides them");
@@ -85,8 +91,13 @@ int main(int argc, char** argv) {
         const char* name;
         const char* dir;
         const char* extension;
+        bool balanced;
     };
-    const Text texts[] = {{"tcl", TclDir(), ".tcl"}, {"c_headers", CDir(), ".h"}};
+    const char* tcltk = Env("BRACKO_BENCH_TCLTK", "/usr/share/tcltk");
+    const Text texts[] = {{"tcl_balanced", tcltk, ".tcl", true},
+                          {"c_balanced", CDir(), ".h", true},
+                          {"tcl", TclDir(), ".tcl", false},
+                          {"c_headers", CDir(), ".h", false}};
     struct Path {
         const char* name;
         ScanPath path;
@@ -99,15 +110,14 @@ int main(int argc, char** argv) {
         for (const Path& path : paths) {
             const std::string name = std::string("BM_ScanText/") + text.name + "_" + path.name;
             benchmark::RegisterBenchmark(name.c_str(), BM_ScanText, text.dir, text.extension,
-                                         path.path, kCorpusSize)
+                                         text.balanced, path.path, kCorpusSize)
                 ->Unit(benchmark::kMillisecond);
             if (path.path == ScanPath::kPlain) continue;
             benchmark::RegisterBenchmark((name + "_cached").c_str(), BM_ScanText, text.dir,
-                                         text.extension, path.path, kCachedSize)
+                                         text.extension, text.balanced, path.path, kCachedSize)
                 ->Unit(benchmark::kMicrosecond);
         }
-    benchmark::RegisterBenchmark("BM_ScanTclText/tcltk", BM_ScanTclText,
-                                 Env("BRACKO_BENCH_TCLTK", "/usr/share/tcltk"))
+    benchmark::RegisterBenchmark("BM_ScanTclText/tcltk", BM_ScanTclText, tcltk)
         ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

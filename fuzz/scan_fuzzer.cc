@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (s.curvedDepth != s.curvedOpen - s.curvedClose) std::abort();
     if (s.angleBalance != s.angleOpen - s.angleClose) std::abort();
     if (s.lineCount != s.lfCount + 1) std::abort();
+    if (s.textLength != static_cast<std::int32_t>(std::strlen(text.c_str()))) std::abort();
     if (s.squareDepth > 0 && s.squareRunStartLine == 0) std::abort();
     if (s.squareDepth < 0 && s.squareFirstSurplusLine == 0) std::abort();
     return 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "tcl/tcl_scan.h"
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (s.curvedDepth != s.curvedOpen - s.curvedClose) std::abort();
     if (s.angleBalance != s.angleOpen - s.angleClose) std::abort();
     if (s.lineCount != s.lfCount + 1 || s.blockComments != 0) std::abort();
+    if (s.textLength != static_cast<std::int32_t>(std::strlen(text.c_str()))) std::abort();
     if (error.line < 0 || error.line > s.lineCount) std::abort();
     if ((error.line == 0) != (error.message == nullptr)) std::abort();
     // Whatever is left open at the end is a syntax error Tcl would report.

@@ -34,10 +34,9 @@ void CheckOutputWritten() {
 
 // The scan stops at the first zero byte: when that is before the end of the file, tell how much
 // went unread, after the report.
-void NoteEarlyEnd(const char* fileName, const LoadedText& loaded) {
-    const void* zero = std::memchr(loaded.text, 0, static_cast<std::size_t>(loaded.size));
-    if (!zero) return;
-    const long offset = static_cast<long>(static_cast<const char*>(zero) - loaded.text);
+void NoteEarlyEnd(const char* fileName, const LoadedText& loaded, const ParityStats& stats) {
+    if (stats.textLength >= loaded.size) return;
+    const long offset = stats.textLength;
     std::fflush(stdout);
     std::fprintf(stderr,
                  "bracko: %s: the text ends at a zero byte at offset %ld; the last %ld of %ld "
@@ -101,7 +100,7 @@ int RunBracko(int argc, char** argv) {
         ScanText(loaded.text, &line.options, &stats);
     }
     PrintReport(&stats, fileName, &notes);
-    NoteEarlyEnd(fileName, loaded);
+    NoteEarlyEnd(fileName, loaded, stats);
     ReleaseText(&loaded);
     return kExitSuccess;
 }

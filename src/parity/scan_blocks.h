@@ -177,6 +177,7 @@ void ScanBlocks(const char* text, ParityStats* stats) {
             if (zeros) {
                 valid &= (zeros & (0 - zeros)) - 1;
                 last = true;
+                stats->textLength = static_cast<std::int32_t>(block + LowestBit(zeros) - start);
             }
             crs = m.zeroOrCr & ~m.zeros & valid;
             pairs = m.pairs & valid;

@@ -46,7 +46,10 @@ void ScanPlain(const char* text, const ScanOptions& trace, ParityStats* stats) {
     for (;;) {
         p = Skip(p, inBlockComment ? kBlockCommentStops : kCodeStops);
         const unsigned char c = *p;
-        if (c == 0) return;
+        if (c == 0) {
+            s->textLength = static_cast<std::int32_t>(p - start);
+            return;
+        }
 
         if (c == '"') {  // also inside a block comment
             ++s->quoteCount;
@@ -63,7 +66,7 @@ void ScanPlain(const char* text, const ScanOptions& trace, ParityStats* stats) {
             // The quoted string hides everything up to the next unescaped quote.
             for (;;) {
                 p = Skip(p, kStringStops);
-                if (*p == 0) return;
+                if (*p == 0) break;  // the text ends in the string
                 if (*p == '\n') {
                     NewLine(s);
                 } else if (p[-1] != '\\') {

@@ -42,6 +42,9 @@ struct ParityStats {
     std::int32_t squareRunStartLine, squareFirstSurplusLine;
     std::int32_t curlyRunStartLine, curlyFirstSurplusLine;
     std::int32_t curvedRunStartLine, curvedFirstSurplusLine;
+
+    // The bytes read: those before the zero byte that ends the text.
+    std::int32_t textLength;
 };
 
 // Scans the text up to its first zero byte and fills stats. With a trace option set, prints

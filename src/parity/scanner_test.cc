@@ -99,7 +99,9 @@ TEST(ScanTextTest, CountsAsTheRulesSay) {
         {"arrows and shifts",
          "-> <<",
          {{FIELD(angleOpen), 2}, {FIELD(angleClose), 1}, {FIELD(angleBalance), 1}}},
-        {"zero byte ends the text", std::string("[\0[", 3), {{FIELD(squareOpen), 1}}},
+        {"zero byte ends the text",
+         std::string("[\0[", 3),
+         {{FIELD(squareOpen), 1}, {FIELD(textLength), 1}}},
         {"first byte zero", std::string("\0[", 2), {{FIELD(squareOpen), 0}, {FIELD(lineCount), 1}}},
         {"high bytes mean nothing",
          "\x80\xff[\xc3\xa9]",
@@ -252,6 +254,7 @@ const std::vector<Field>& AllFields() {
         {FIELD(curlyFirstSurplusLine)},
         {FIELD(curvedRunStartLine)},
         {FIELD(curvedFirstSurplusLine)},
+        {FIELD(textLength)},
     };
     return fields;
 }

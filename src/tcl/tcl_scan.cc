@@ -852,5 +852,6 @@ void ScanTclText(const char* text, const ScanOptions* options, ParityStats* stat
         ReportUnclosed(&t, t.top);
         Pop(&t);
     }
+    stats->textLength = static_cast<std::int32_t>(t.p - t.text);
     if (error) *error = t.error;
 }
