@@ -27,10 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CommandLine line;
     Request request = ReadCommandLine(static_cast<int>(args.size()), argv.data(), &line);
     if (line.nameCount < 0 || line.nameCount > kMaxNames) std::abort();
+    // A name is one of the arguments; only after "--" may it start with '-'.
     for (int i = 0; i < line.nameCount; ++i) {
-        bool fromArguments = false;
-        for (auto& arg : args) fromArguments |= line.names[i] == arg.c_str();
-        if (!fromArguments || line.names[i][0] == '-') std::abort();
+        bool fromArguments = false, afterDashDash = false, seenDashDash = false;
+        for (std::size_t a = 1; a < args.size(); ++a) {
+            if (line.names[i] == args[a].c_str()) {
+                fromArguments = true;
+                afterDashDash = seenDashDash;
+            }
+            seenDashDash |= args[a] == "--";
+        }
+        if (!fromArguments || (line.names[i][0] == '-' && !afterDashDash)) std::abort();
     }
     const ScanOptions& o = line.options;
     if ((o.traceCurly | o.traceCurved | o.traceSquare) & ~1) std::abort();

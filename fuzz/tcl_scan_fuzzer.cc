@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TclSyntaxError error;
     ScanTclText(text.c_str(), &options, &s, &error);
     if (s.squareDepth != s.squareOpen - s.squareClose || s.squareDepth < 0) std::abort();
-    if (s.curlyDepth != s.curlyOpen - s.curlyClose || s.curlyDepth < 0) std::abort();
+    // Only a '}' that starts a top-level command has no '{' to Tcl.
+    if (s.curlyDepth != s.curlyOpen - s.curlyClose) std::abort();
+    if (s.curlyDepth < 0 && s.curlyFirstSurplusLine == 0) std::abort();
     if (s.curvedDepth != s.curvedOpen - s.curvedClose) std::abort();
     if (s.angleBalance != s.angleOpen - s.angleClose) std::abort();
     if (s.lineCount != s.lfCount + 1 || s.blockComments != 0) std::abort();

@@ -22,6 +22,11 @@ struct WideBitOps {
         *inB = Popcount(b);
     }
 
+    // The bits of mask packed at the bottom, each set where bits has it.
+    static std::uint64_t Compress(std::uint64_t bits, std::uint64_t mask) {
+        return _pext_u64(bits, mask);
+    }
+
     // Bit i: the parity of the set bits at 0..i, as a carry-less multiply by all ones gives it.
     static std::uint64_t PrefixXor(std::uint64_t bits) {
         const __m128i product = _mm_clmulepi64_si128(

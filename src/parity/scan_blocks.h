@@ -42,15 +42,28 @@ inline Kinds KindsOf(const BlockMasks& m) {
 
 // The line of the highest of bits in a block that starts on firstLine and has the feeds:
 // counted only when asked for, since most marks are overwritten before. No bits: line 0.
+// block: the block's number, to tell which of two marks is later.
 struct LineMark {
     std::uint64_t feeds, bits;
     std::int32_t firstLine;
+    std::uint32_t block;
 };
 
-// What one bracket kind has gathered so far.
+// A block in which one kind's depth went between 0 and 1, so a run started or ended there:
+// kept to be walked at the end, when only the latest such blocks matter.
+struct CrossingBlock {
+    std::uint64_t opens, closes, feeds;
+    std::int32_t firstLine, startDepth;
+    std::uint32_t block;
+};
+
+// What one bracket kind has gathered so far. The latest crossing blocks sit in a ring of four
+// by crossingCount; the latest two are all the end needs.
 struct KindTally {
     std::int32_t open, close, depth;
-    LineMark lastOpen, lastClose, balanced, runStart, firstSurplus;
+    LineMark lastOpen, lastClose, firstSurplus;
+    std::uint32_t crossingCount;
+    CrossingBlock crossings[4];
 };
 
 constexpr int kPrefetchAhead = 4096;
@@ -73,11 +86,13 @@ inline std::uint64_t Below(int pos) {
 }
 
 // Moved without a branch: whether a block holds a bracket of a kind is anyone's guess.
-inline void Mark(LineMark* mark, std::uint64_t bits, std::uint64_t feeds, std::int32_t firstLine) {
+inline void Mark(LineMark* mark, std::uint64_t bits, std::uint64_t feeds, std::int32_t firstLine,
+                 std::uint32_t block) {
     const bool hit = __builtin_expect_with_probability(bits != 0, 1, 0.5);
     mark->bits = hit ? bits : mark->bits;
     mark->feeds = hit ? feeds : mark->feeds;
     mark->firstLine = hit ? firstLine : mark->firstLine;
+    mark->block = hit ? block : mark->block;
 }
 
 template <class Isa>
@@ -86,61 +101,134 @@ inline std::int32_t LineOf(const LineMark& mark) {
     return mark.firstLine + Isa::Popcount(mark.feeds & Below(HighestBit(mark.bits)));
 }
 
+// The depths a run of 8 brackets passes through, bit 0 first and a set bit an opener, relative
+// to the depth before them (which counts too).
+struct StepRange {
+    std::int8_t lowest, highest;
+};
+
+struct StepRanges {
+    StepRange byByte[256];
+};
+
+constexpr StepRanges MakeStepRanges() {
+    StepRanges table{};
+    for (int steps = 0; steps < 256; ++steps) {
+        int depth = 0, lowest = 0, highest = 0;
+        for (int i = 0; i < 8; ++i) {
+            depth += steps >> i & 1 ? 1 : -1;
+            lowest = depth < lowest ? depth : lowest;
+            highest = depth > highest ? depth : highest;
+        }
+        table.byByte[steps] = {static_cast<std::int8_t>(lowest), static_cast<std::int8_t>(highest)};
+    }
+    return table;
+}
+
+inline constexpr StepRanges kStepRanges = MakeStepRanges();
+
+// The lowest and the highest depth the brackets of one kind in a block reach, relative to the
+// depth the block starts at, without a branch per bracket: the brackets packed in their order
+// (Isa::Compress), then looked up 8 at a time. Openers after the last bracket leave the lowest
+// depth as it is, closers the highest.
+template <class Isa>
+inline StepRange DepthRangeOf(std::uint64_t opens, std::uint64_t closes, int count) {
+    const std::uint64_t steps = Isa::Compress(opens, opens | closes);
+    const std::uint64_t rising = count < 64 ? steps | ~std::uint64_t{0} << count : steps;
+    int lowest = kStepRanges.byByte[rising & 255].lowest;
+    int highest = kStepRanges.byByte[steps & 255].highest;
+    for (int at = 8; at < count; at += 8) {  // more than 8 brackets of a kind: seldom
+        const int base = 2 * Isa::Popcount(steps & Below(at)) - at;
+        lowest = std::min(lowest, base + kStepRanges.byByte[rising >> at & 255].lowest);
+        highest = std::max(highest, base + kStepRanges.byByte[steps >> at & 255].highest);
+    }
+    return {static_cast<std::int8_t>(lowest), static_cast<std::int8_t>(highest)};
+}
+
 // The brackets of one kind in a block, in order. firstLine is the line the block starts on.
+// The counts and the latest opener and closer come from the masks. Where a run starts or ends
+// is settled at the end from the latest blocks where the depth went between 0 and 1; the first
+// closer without an opener is looked for bracket by bracket, in the one block that has it.
 template <class Isa>
 inline void AddBrackets(KindTally* k, std::uint64_t opens, std::uint64_t closes,
-                        std::uint64_t lineFeeds, std::int32_t firstLine) {
+                        std::uint64_t lineFeeds, std::int32_t firstLine, std::uint32_t block) {
     if (!(opens | closes)) return;  // the most common answer, and cheaper than any count
     int opened, closed;
     Isa::Popcounts(opens, closes, &opened, &closed);
     k->open += opened;
     k->close += closed;
-    // The depth stays above 0 throughout the block, or below 1 once the first surplus is past:
-    // it is never 0 before an opener or after a closer, and only the latest of each side counts.
-    if (k->depth > closed || (k->depth + opened <= 0 && k->firstSurplus.bits)) {
-        Mark(&k->lastOpen, opens, lineFeeds, firstLine);
-        Mark(&k->lastClose, closes, lineFeeds, firstLine);
-        k->depth += opened - closed;
-        return;
-    }
-    const std::uint64_t events = opens | closes;
-    for (std::uint64_t rest = events; rest; rest &= rest - 1) {
+    const std::int32_t start = k->depth;
+    k->depth += opened - closed;
+    Mark(&k->lastOpen, opens, lineFeeds, firstLine, block);
+    Mark(&k->lastClose, closes, lineFeeds, firstLine, block);
+    if (start > closed) return;                               // stays above 0 throughout
+    if (start + opened <= 0 && k->firstSurplus.bits) return;  // stays below 1 past the surplus
+    const StepRange range = DepthRangeOf<Isa>(opens, closes, opened + closed);
+    const bool crossed = start + range.lowest <= 0 && start + range.highest >= 1;
+    k->crossings[k->crossingCount & 3] = {opens, closes, lineFeeds, firstLine, start, block};
+    k->crossingCount += crossed;
+    if (start + range.lowest >= 0 || k->firstSurplus.bits) return;
+    std::int32_t depth = start;
+    for (std::uint64_t rest = opens | closes;; rest &= rest - 1) {
         const std::uint64_t bit = rest & (0 - rest);
-        const LineMark here = {lineFeeds, bit, firstLine};
-        if (opens & bit) {
-            if (k->depth == 0) k->runStart = here;
-            ++k->depth;
-            k->lastOpen = here;
-        } else {
-            --k->depth;
-            k->lastClose = here;
-            if (k->depth == -1 && !k->firstSurplus.bits) k->firstSurplus = here;
-            if (k->depth == 0) {
-                k->lastOpen = LineMark{};
-                k->balanced = here;
-            }
+        depth += opens & bit ? 1 : -1;
+        if (depth == -1) {
+            k->firstSurplus = {lineFeeds, bit, firstLine, block};
+            return;
         }
     }
 }
 
+// The latest run start (an opener at depth 0) and run end (a closer back to depth 0). The
+// depth goes between 0 and 1 up and down by turns, so the latest of both lie in the latest two
+// blocks where it did so. The latest opener stands only when no run ended after it.
 template <class Isa>
-inline void Store(const KindTally& k, std::int32_t* open, std::int32_t* close, std::int32_t* depth,
+inline void SettleRuns(KindTally* k, LineMark* balanced, LineMark* runStart) {
+    *balanced = *runStart = LineMark{};
+    for (std::uint32_t back = 1; back <= 2 && back <= k->crossingCount; ++back) {
+        const CrossingBlock& c = k->crossings[(k->crossingCount - back) & 3];
+        LineMark ended = {}, started = {};
+        std::int32_t depth = c.startDepth;
+        for (std::uint64_t rest = c.opens | c.closes; rest; rest &= rest - 1) {
+            const std::uint64_t bit = rest & (0 - rest);
+            const LineMark here = {c.feeds, bit, c.firstLine, c.block};
+            if (c.opens & bit) {
+                if (depth++ == 0) started = here;
+            } else if (--depth == 0) {
+                ended = here;
+            }
+        }
+        if (!balanced->bits) *balanced = ended;
+        if (!runStart->bits) *runStart = started;
+    }
+    const LineMark& open = k->lastOpen;
+    if (balanced->bits && open.bits &&
+        (balanced->block > open.block ||
+         (balanced->block == open.block && balanced->bits > open.bits)))
+        k->lastOpen = LineMark{};
+}
+
+template <class Isa>
+inline void Store(KindTally* k, std::int32_t* open, std::int32_t* close, std::int32_t* depth,
                   std::int32_t* lastOpenLine, std::int32_t* lastCloseLine,
                   std::int32_t* balancedLine, std::int32_t* runStartLine,
                   std::int32_t* firstSurplusLine) {
-    *open = k.open;
-    *close = k.close;
-    *depth = k.depth;
-    *lastOpenLine = LineOf<Isa>(k.lastOpen);
-    *lastCloseLine = LineOf<Isa>(k.lastClose);
-    *balancedLine = LineOf<Isa>(k.balanced);
-    *runStartLine = LineOf<Isa>(k.runStart);
-    *firstSurplusLine = LineOf<Isa>(k.firstSurplus);
+    LineMark balanced, runStart;
+    SettleRuns<Isa>(k, &balanced, &runStart);
+    *open = k->open;
+    *close = k->close;
+    *depth = k->depth;
+    *lastOpenLine = LineOf<Isa>(k->lastOpen);
+    *lastCloseLine = LineOf<Isa>(k->lastClose);
+    *balancedLine = LineOf<Isa>(balanced);
+    *runStartLine = LineOf<Isa>(runStart);
+    *firstSurplusLine = LineOf<Isa>(k->firstSurplus);
 }
 
 // Isa supplies Classify(block) for one aligned 64-byte block (it keeps the block before for
 // the pairs that straddle two blocks), Popcount, Popcounts (two at once),
-// LineFeedCount(masks, the block's line feeds) and PrefixXor (bit i: the parity of bits 0..i).
+// LineFeedCount(masks, the block's line feeds), PrefixXor (bit i: the parity of bits 0..i) and
+// Compress (the bits under a mask packed at the bottom).
 //
 // The first block starts at the 64-byte boundary at or below the text, and the last one runs
 // past the zero byte up to the next boundary: an aligned block never crosses a page, and the
@@ -164,6 +252,7 @@ void ScanBlocks(const char* text, ParityStats* stats) {
     std::int32_t lineCount = 1, crCount = 0, quoteCount = 0;
     std::int32_t blockComments = 0, hashComments = 0, angleOpen = 0, angleClose = 0;
     KindTally square = {}, curly = {}, curved = {};
+    std::uint32_t blockNumber = 0;
 
     std::uint64_t firstByte = std::uint64_t{1} << pos;  // has no byte before it
     for (;;) {
@@ -347,9 +436,12 @@ void ScanBlocks(const char* text, ParityStats* stats) {
         const std::uint64_t closes = m.closes & code;
         if (opens | closes) {
             const Kinds k = KindsOf(m);
-            AddBrackets<Isa>(&square, opens & k.squares, closes & k.squares, lineFeeds, lineCount);
-            AddBrackets<Isa>(&curly, opens & k.curlies, closes & k.curlies, lineFeeds, lineCount);
-            AddBrackets<Isa>(&curved, opens & k.curveds, closes & k.curveds, lineFeeds, lineCount);
+            AddBrackets<Isa>(&square, opens & k.squares, closes & k.squares, lineFeeds, lineCount,
+                             blockNumber);
+            AddBrackets<Isa>(&curly, opens & k.curlies, closes & k.curlies, lineFeeds, lineCount,
+                             blockNumber);
+            AddBrackets<Isa>(&curved, opens & k.curveds, closes & k.curveds, lineFeeds, lineCount,
+                             blockNumber);
             if ((opens | closes) & k.angles) {  // rare in most text
                 angleOpen += Isa::Popcount(opens & k.angles);
                 angleClose += Isa::Popcount(closes & k.angles);
@@ -361,17 +453,18 @@ void ScanBlocks(const char* text, ParityStats* stats) {
         from = std::max(from - 64, -1);
         pos = std::max(pos - 64, 0);
         block += 64;
+        ++blockNumber;
         valid = ~std::uint64_t{0};
     }
 
     ParityStats* s = stats;
-    Store<Isa>(square, &s->squareOpen, &s->squareClose, &s->squareDepth, &s->lastSquareOpenLine,
+    Store<Isa>(&square, &s->squareOpen, &s->squareClose, &s->squareDepth, &s->lastSquareOpenLine,
                &s->lastSquareCloseLine, &s->squareBalancedLine, &s->squareRunStartLine,
                &s->squareFirstSurplusLine);
-    Store<Isa>(curly, &s->curlyOpen, &s->curlyClose, &s->curlyDepth, &s->lastCurlyOpenLine,
+    Store<Isa>(&curly, &s->curlyOpen, &s->curlyClose, &s->curlyDepth, &s->lastCurlyOpenLine,
                &s->lastCurlyCloseLine, &s->curlyBalancedLine, &s->curlyRunStartLine,
                &s->curlyFirstSurplusLine);
-    Store<Isa>(curved, &s->curvedOpen, &s->curvedClose, &s->curvedDepth, &s->lastCurvedOpenLine,
+    Store<Isa>(&curved, &s->curvedOpen, &s->curvedClose, &s->curvedDepth, &s->lastCurvedOpenLine,
                &s->lastCurvedCloseLine, &s->curvedBalancedLine, &s->curvedRunStartLine,
                &s->curvedFirstSurplusLine);
     s->angleOpen = angleOpen;

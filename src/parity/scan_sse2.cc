@@ -118,6 +118,15 @@ struct Sse2 {
         *inB = _mm_cvtsi128_si32(_mm_unpackhi_epi64(x, x));
     }
 
+    // The bits of mask packed at the bottom, each set where bits has it; without BMI2, a bit of
+    // the mask at a time, with no branch but the loop's.
+    static std::uint64_t Compress(std::uint64_t bits, std::uint64_t mask) {
+        std::uint64_t packed = 0;
+        for (int i = 0; mask; mask &= mask - 1, ++i)
+            packed |= static_cast<std::uint64_t>((bits & mask & (0 - mask)) != 0) << i;
+        return packed;
+    }
+
     static std::uint64_t PrefixXor(std::uint64_t x) {
         for (int shift = 1; shift < 64; shift *= 2) x ^= x << shift;
         return x;

@@ -332,6 +332,29 @@ TEST(ScanPathsTest, VectorPathsCountAsThePlainScan) {
     }
 }
 
+// Texts dense with brackets, in runs: many of one kind in a block, depths that cross 0 many
+// times in one block, or that stay far from 0 for blocks on end and come back.
+TEST(ScanPathsTest, VectorPathsFollowDenseBrackets) {
+    static const char kBrackets[] = "[]{}()";
+    std::mt19937 random(20261213);
+    alignas(64) static char buffer[64 * 40];
+    for (ScanPath path : VectorPaths()) {
+        for (int round = 0; round < 4000; ++round) {
+            std::string text;
+            const std::size_t length = random() % (round % 4 == 0 ? 2400 : 300);
+            while (text.size() < length) {
+                const int kind = random() % 3;
+                const char bracket = kBrackets[2 * kind + random() % 2];
+                text.append(random() % (round % 3 == 0 ? 40 : 6) + 1, bracket);
+                if (random() % 4 == 0) text += random() % 2 ? '\n' : 'a';
+            }
+            const std::size_t offset = random() % 64;
+            std::memcpy(buffer + offset, text.c_str(), text.size() + 1);
+            if (!SameAsPlain(path, buffer + offset, text)) return;
+        }
+    }
+}
+
 // The blocks never reach past the page that holds the first or the last byte of the text.
 TEST(ScanPathsTest, VectorPathsStayWithinTheTextsPages) {
     const long page = sysconf(_SC_PAGESIZE);
