@@ -1,13 +1,15 @@
 #include "diagnosis/likely_fault.h"
 
-#include <vector>
-
 #include "parity/scan_paths.h"
 #include "tcl/tcl_scan.h"
 
 namespace {
 
 constexpr int kTabWidth = 8;
+
+// Open openers followed per kind. Deeper ones are only counted: nesting that deep says nothing
+// a person can act on, and the watch needs no memory that the text decides.
+constexpr int kTrackedDepth = 1024;
 
 struct Place {
     std::int32_t line, column, indent;
@@ -32,11 +34,20 @@ struct Opener {
 // One kind's brackets as the scan counts them.
 struct KindWatch {
     bool watched;
-    std::vector<Opener> open;
+    Opener open[kTrackedDepth];  // the outermost open openers, the outermost first
+    std::int32_t openCount;
+    std::int64_t deeper;  // open openers above the tracked ones
     std::int32_t lastLine;
     Suspect outside;  // from the blocks at the top level
     Place firstSurplus, surplusFault;
     bool haveSurplus;
+};
+
+// How far the current line has been read, so that many brackets on one long line cost no more
+// than one read of it.
+struct LineCursor {
+    const char* at;  // null before the first place
+    Place place;     // of the byte at `at`
 };
 
 struct Watch : BracketObserver {
@@ -45,13 +56,29 @@ struct Watch : BracketObserver {
     bool watchQuotes = false;
     Place quote = {}, openingQuote = {};
     bool haveOpeningQuote = false;
+    LineCursor cursor = {};
 };
 
-Place PlaceOf(const char* text, const char* at, std::int32_t line) {
-    const char* start = at;
-    while (start > text && start[-1] != '\n') --start;
-    Place place = {line, static_cast<std::int32_t>(at - start) + 1, 0, true};
-    for (const char* p = start; p < at; ++p) {
+// The place of the byte at `at` on the given line; the scan reports in text order, so the read
+// goes on from the last place on the same line.
+Place PlaceOf(Watch* w, const char* at, std::int32_t line) {
+    LineCursor& c = w->cursor;
+    const char* p;
+    Place place;
+    if (c.at && c.place.line == line && c.at <= at) {
+        p = c.at;
+        place = c.place;
+    } else {
+        p = at;
+        while (p > w->text && p[-1] != '\n') --p;
+        place = {line, 1, 0, true};
+    }
+    for (; p < at; ++p) {
+        if (*p == '\n') {  // only where the line counts differ from the line ends
+            place = {line, 1, 0, true};
+            continue;
+        }
+        ++place.column;
         if (*p == ' ' || *p == '\r' || *p == '\f' || *p == '\v') {
             if (place.leading) ++place.indent;
         } else if (*p == '\t') {
@@ -60,6 +87,7 @@ Place PlaceOf(const char* text, const char* at, std::int32_t line) {
             place.leading = false;
         }
     }
+    c = {at, place};
     return place;
 }
 
@@ -74,26 +102,33 @@ void Counted(BracketObserver* self, BracketKindId id, bool opens, const char* at
     Watch* w = static_cast<Watch*>(self);
     if (id == kDoubleQuotes) {
         if (!w->watchQuotes) return;
-        w->quote = PlaceOf(w->text, at, line);
+        w->quote = PlaceOf(w, at, line);
         if (opens) w->openingQuote = w->quote;
         w->haveOpeningQuote = w->haveOpeningQuote || opens;
         return;
     }
     KindWatch& k = w->kinds[id];
     if (!k.watched) return;
-    const Place here = PlaceOf(w->text, at, line);
+    const Place here = PlaceOf(w, at, line);
     // A line inside a block, not deeper than the line that opened it: that block may have been
     // left open above it. Its own closer, leading its line, is exempt.
-    if (line != k.lastLine && !(here.leading && !opens) && !k.open.empty()) {
-        Opener& top = k.open.back();
+    if (line != k.lastLine && !(here.leading && !opens) && k.openCount > 0 && k.deeper == 0) {
+        Opener& top = k.open[k.openCount - 1];
         if (top.place.line < line && here.indent <= top.place.indent) top.suspicious = true;
     }
     k.lastLine = line;
     if (opens) {
-        k.open.push_back({here, Trailing(at), false, {}});
+        if (k.openCount < kTrackedDepth)
+            k.open[k.openCount++] = {here, Trailing(at), false, {}};
+        else
+            ++k.deeper;
         return;
     }
-    if (k.open.empty()) {
+    if (k.deeper > 0) {
+        --k.deeper;
+        return;
+    }
+    if (k.openCount == 0) {
         if (!k.haveSurplus) {
             k.haveSurplus = true;
             k.firstSurplus = here;
@@ -101,9 +136,8 @@ void Counted(BracketObserver* self, BracketKindId id, bool opens, const char* at
         }
         return;
     }
-    const Opener o = k.open.back();
-    k.open.pop_back();
-    Suspect& around = k.open.empty() ? k.outside : k.open.back().inside;
+    const Opener o = k.open[--k.openCount];
+    Suspect& around = k.openCount == 0 ? k.outside : k.open[k.openCount - 1].inside;
     Suspect passed = {};
     if (here.line == o.place.line) {
         passed = o.inside;  // a pair on one line says nothing of the lines around it
@@ -174,9 +208,10 @@ void FindLikelyFaults(const char* text, bool tclRules, const ParityStats& stats,
         if (depths[i] > 0) {
             // The run still open at the end began at the bottom of the stack of open openers;
             // the innermost open block that took a suspect, or is one, likely lost its closer.
-            if (!k.open.empty()) run = k.open.front().place;
+            if (k.openCount > 0) run = k.open[0].place;
             Place fault = run;
-            for (auto o = k.open.rbegin(); o != k.open.rend(); ++o) {
+            // Nesting deeper than is followed: nothing known of the innermost blocks.
+            for (const Opener* o = k.open + k.openCount; k.deeper == 0 && o-- != k.open;) {
                 if (o->inside.haveOpener) {
                     fault = o->inside.opener;
                     break;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A hundred million nested '[' and their ']' under the Tcl rules: the report counts them all and
-# the run's memory stays within the file's size and a little more, whatever the nesting.
+# the run's memory stays within the file's size and a little more, whatever the nesting. Then
+# ten million '[' on one line that are never closed: the second look for the likely fault, in the
+# report and with /E, takes no more memory, and no time that grows with the square of the line.
 set -u
 bracko=$(realpath "$1")
 sanitized=${2:-OFF}  # a sanitizer reserves terabytes of address space: no cap then
@@ -19,3 +21,25 @@ if [ "$code" != 0 ] || ! grep -qx " Square bracket \[\] parity	$depth" <<<"$out"
     echo "$out" | head -20
     exit 1
 fi
+
+open=$((depth / 10))
+file="$dir/open.tcl"
+head -c $open /dev/zero | tr '\0' '[' >"$file"
+cap=$(((open + 48 * 1024 * 1024) / 1024))
+[ "$sanitized" = ON ] && cap=unlimited
+out=$( (ulimit -v $cap; "$bracko" /TCL "$file") | tr -d '\r')
+code=$?
+if [ "$code" != 0 ] || ! grep -qx " Likely \[\] fault at line	1" <<<"$out"; then
+    echo "/TCL, never closed: exit $code; report:"
+    echo "$out" | head -20
+    exit 1
+fi
+for rules in "" /TCL; do
+    out=$( (ulimit -v $cap; "$bracko" /E $rules "$file"))
+    code=$?
+    if [ "$code" != 4 ] || ! grep -qx "$file:1:1: error: '\[' is never closed" <<<"$out"; then
+        echo "/E $rules, never closed: exit $code; output:"
+        echo "$out" | head -5
+        exit 1
+    fi
+done
