@@ -182,7 +182,6 @@ inline void AddBrackets(KindTally* k, std::uint64_t opens, std::uint64_t closes,
 // The latest run start (an opener at depth 0) and run end (a closer back to depth 0). The
 // depth goes between 0 and 1 up and down by turns, so the latest of both lie in the latest two
 // blocks where it did so. The latest opener stands only when no run ended after it.
-template <class Isa>
 inline void SettleRuns(KindTally* k, LineMark* balanced, LineMark* runStart) {
     *balanced = *runStart = LineMark{};
     for (std::uint32_t back = 1; back <= 2 && back <= k->crossingCount; ++back) {
@@ -214,7 +213,7 @@ inline void Store(KindTally* k, std::int32_t* open, std::int32_t* close, std::in
                   std::int32_t* balancedLine, std::int32_t* runStartLine,
                   std::int32_t* firstSurplusLine) {
     LineMark balanced, runStart;
-    SettleRuns<Isa>(k, &balanced, &runStart);
+    SettleRuns(k, &balanced, &runStart);
     *open = k->open;
     *close = k->close;
     *depth = k->depth;

@@ -303,6 +303,16 @@ bool SameAsPlain(ScanPath path, const char* text, const std::string& original) {
     return same;
 }
 
+// The text at a random offset from a 64-byte boundary, among bytes that would count if the
+// scan strayed into them, scanned along the path and compared with the plain scan.
+bool SameAsPlainAtRandomOffset(ScanPath path, const std::string& text, std::mt19937& random) {
+    alignas(64) static char buffer[64 * 40];
+    const std::size_t offset = random() % 64;
+    for (std::size_t i = 0; i < sizeof buffer; ++i) buffer[i] = "/*\"#[\\\r\n"[i % 8];
+    std::memcpy(buffer + offset, text.c_str(), text.size() + 1);
+    return SameAsPlain(path, buffer + offset, text);
+}
+
 // Random texts made mostly of the bytes that matter, placed at every offset from a 64-byte
 // boundary so that each pair ("\r\n", "\\\"", "/*", "*/", "\"\"") also falls across blocks.
 TEST(ScanPathsTest, VectorPathsCountAsThePlainScan) {
@@ -311,7 +321,6 @@ TEST(ScanPathsTest, VectorPathsCountAsThePlainScan) {
                                       "}",    "(",    ")",  "<",  ">",  "a",  " ",    "\r\n",
                                       "\\\"", "\xe9", "/",  "*",  "/*", "*/", "\"\"", "\\\\"};
     std::mt19937 random(20240305);
-    alignas(64) static char buffer[64 * 8];
     for (ScanPath path : VectorPaths()) {
         for (int round = 0; round < 12000; ++round) {
             std::string text;
@@ -323,11 +332,7 @@ TEST(ScanPathsTest, VectorPathsCountAsThePlainScan) {
                 text += piece;
                 if (random() % 300 == 0) text += '\0';  // the text ends there
             }
-            const std::size_t offset = random() % 64;
-            // Around the text lie bytes that would count if the scan strayed into them.
-            for (std::size_t i = 0; i < sizeof buffer; ++i) buffer[i] = "/*\"#[\\\r\n"[i % 8];
-            std::memcpy(buffer + offset, text.c_str(), text.size() + 1);
-            if (!SameAsPlain(path, buffer + offset, text)) return;
+            if (!SameAsPlainAtRandomOffset(path, text, random)) return;
         }
     }
 }
@@ -337,7 +342,6 @@ TEST(ScanPathsTest, VectorPathsCountAsThePlainScan) {
 TEST(ScanPathsTest, VectorPathsFollowDenseBrackets) {
     static const char kBrackets[] = "[]{}()";
     std::mt19937 random(20261213);
-    alignas(64) static char buffer[64 * 40];
     for (ScanPath path : VectorPaths()) {
         for (int round = 0; round < 4000; ++round) {
             std::string text;
@@ -348,9 +352,7 @@ TEST(ScanPathsTest, VectorPathsFollowDenseBrackets) {
                 text.append(random() % (round % 3 == 0 ? 40 : 6) + 1, bracket);
                 if (random() % 4 == 0) text += random() % 2 ? '\n' : 'a';
             }
-            const std::size_t offset = random() % 64;
-            std::memcpy(buffer + offset, text.c_str(), text.size() + 1);
-            if (!SameAsPlain(path, buffer + offset, text)) return;
+            if (!SameAsPlainAtRandomOffset(path, text, random)) return;
         }
     }
 }
