@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "console/console.h"
-#include "diagnosis/likely_fault.h"
 #include "diagnosis/problems.h"
 #include "driver/driver.h"
 #include "parity/loader.h"
@@ -33,10 +32,12 @@ Checked CheckFile(const char* name, bool tclRules) {
         ScanTclText(loaded.text, &quiet, &stats, &error);
     else
         ScanText(loaded.text, &quiet, &stats);
-    LikelyFaults faults;
-    FindLikelyFaults(loaded.text, tclRules, stats, &faults);
-    const int problems = PrintProblems(name, stats, faults, tclRules ? &error : nullptr);
+    ProblemList list;
+    ListProblems(loaded.text, static_cast<std::size_t>(loaded.size), tclRules, stats,
+                 tclRules ? &error : nullptr, &list);
+    const int problems = PrintProblems(name, list);
     ReleaseText(&loaded);
+    if (list.unread[0]) return Checked::kNotChecked;
     return problems > 0 ? Checked::kProblems : Checked::kClean;
 }
 

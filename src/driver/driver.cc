@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "diagnosis/likely_fault.h"
+#include "diagnosis/problems.h"
+#include "diagnosis/unread_text.h"
 #include "driver/check_files.h"
 #include "driver/command_line.h"
 #include "pager/pager.h"
@@ -35,17 +36,12 @@ void CheckOutputWritten() {
 // The scan stops at the first zero byte: when that is before the end of the file, tell how much
 // went unread, after the report.
 void NoteEarlyEnd(const char* fileName, const LoadedText& loaded, const ParityStats& stats) {
-    if (stats.textLength >= loaded.size) return;
-    const long offset = stats.textLength;
+    char reason[192];
+    if (!DescribeUnreadText(loaded.text, static_cast<std::size_t>(loaded.size), stats.textLength,
+                            reason, sizeof reason))
+        return;
     std::fflush(stdout);
-    std::fprintf(stderr,
-                 "bracko: %s: the text ends at a zero byte at offset %ld; the last %ld of %ld "
-                 "bytes were not read%s\n",
-                 fileName, offset, static_cast<long>(loaded.size) - offset,
-                 static_cast<long>(loaded.size),
-                 LooksLikeUtf16(loaded.text, loaded.size)
-                     ? " (the file looks like UTF-16: convert it to UTF-8 first, e.g. with iconv)"
-                     : "");
+    std::fprintf(stderr, "bracko: %s: %s\n", fileName, reason);
 }
 
 }  // namespace
@@ -92,10 +88,12 @@ int RunBracko(int argc, char** argv) {
     if (line.tclRules) {
         TclSyntaxError error;
         ScanTclText(loaded.text, &line.options, &stats, &error);
-        LikelyFaults faults;
-        FindLikelyFaults(loaded.text, true, stats, &faults);
+        ProblemList problems;
+        ListProblems(loaded.text, static_cast<std::size_t>(loaded.size), true, stats, &error,
+                     &problems);
         notes = {"Tcl rules", error.line, error.message, {}};
-        for (int i = 0; i < 3; ++i) notes.likelyFaultLines[i] = faults.kinds[i].line;
+        for (int i = 0; i < 3; ++i)
+            notes.likelyFaultLines[i] = ErrorLineOf(problems, static_cast<BracketKindId>(i));
     } else {
         ScanText(loaded.text, &line.options, &stats);
     }

@@ -107,7 +107,10 @@ struct TclScan {
     std::int32_t strayBraces;      // '}' counted outside every braced word (see ScriptBetweenWords)
     const unsigned char* wordStart;  // where a word starts with no blank before it: after {*}, or
                                      // after a quoted or braced word that ended wrongly
-    TclSyntaxError error;
+    // The first syntax error by its place in the text; its column is counted at the end.
+    const unsigned char* errorAt;
+    std::int32_t errorLine;
+    const char* errorMessage;
 };
 
 // How deep Tcl's brace matching is: the braces counted, but for the stray '}'s.
@@ -115,11 +118,12 @@ std::int32_t BraceLevel(const TclScan* t) {
     return t->s->curlyDepth + t->strayBraces;
 }
 
+// Errors are met out of order (an unclosed frame is told when it ends): the earliest place wins.
 void NoteError(TclScan* t, std::int32_t line, const unsigned char* at, const char* message) {
-    if (t->error.line != 0 && line >= t->error.line) return;
-    const unsigned char* start = at;
-    while (start > t->text && start[-1] != '\n') --start;
-    t->error = {line, static_cast<std::int32_t>(at - start) + 1, message};
+    if (t->errorAt && at >= t->errorAt) return;
+    t->errorAt = at;
+    t->errorLine = line;
+    t->errorMessage = message;
 }
 
 void NewLine(TclScan* t) {
@@ -853,5 +857,9 @@ void ScanTclText(const char* text, const ScanOptions* options, ParityStats* stat
         Pop(&t);
     }
     stats->textLength = static_cast<std::int32_t>(t.p - t.text);
-    if (error) *error = t.error;
+    if (error && t.errorAt) {
+        const unsigned char* start = t.errorAt;
+        while (start > t.text && start[-1] != '\n') --start;
+        *error = {t.errorLine, static_cast<std::int32_t>(t.errorAt - start) + 1, t.errorMessage};
+    }
 }

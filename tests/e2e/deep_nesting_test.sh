@@ -37,7 +37,10 @@ fi
 for rules in "" /TCL; do
     out=$( (ulimit -v $cap; "$bracko" /E $rules "$file"))
     code=$?
-    if [ "$code" != 4 ] || ! grep -qx "$file:1:1: error: '\[' is never closed" <<<"$out"; then
+    # Under the Tcl rules the error carries Tcl's own words.
+    message="'[' is never closed"
+    [ -n "$rules" ] && message="missing close-bracket"
+    if [ "$code" != 4 ] || [ "$out" != "$file:1:1: error: $message" ]; then
         echo "/E $rules, never closed: exit $code; output:"
         echo "$out" | head -5
         exit 1

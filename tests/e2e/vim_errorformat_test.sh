@@ -15,7 +15,6 @@ vim -u NONE -i NONE -N -es -c "cgetfile $dir/lines" \
 expected="tcl_error.tcl:3:20:1
 tcl_error.tcl:4:18:1
 tcl_error.tcl:4:24:1
-../../../examples/missing_brace.tcl:2:24:1
 ../../../examples/missing_brace.tcl:11:22:1
 ../../../examples/missing_brace.tcl:2:24:1"
 if [ "$(cat "$dir/read" 2>/dev/null)" != "$expected" ]; then
