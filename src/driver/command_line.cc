@@ -23,6 +23,7 @@ void ApplySwitch(const char* arg, CommandLine* line) {
     if (CompareNoCase(arg, "/DEBUG") == 0) return;
     if (CompareNoCase(arg, "/TCL") == 0) line->tclRules = true;
     if (CompareNoCase(arg, "/E") == 0) line->problems = true;
+    if (CompareNoCase(arg, "/LSP") == 0) line->languageServer = true;
     if (CompareNoCase(arg, "/TB") == 0)
         options->traceCurly = 1;
     else if (CompareNoCase(arg, "/TC") == 0)
@@ -60,6 +61,11 @@ Request ReadCommandLine(int argc, char** argv, CommandLine* line) {
             }
             if (std::strcmp(arg, "--help") == 0) return Request::kUsage;
             if (std::strcmp(arg, "--version") == 0) return Request::kVersion;
+            if (std::strcmp(arg, "--lsp") == 0) {
+                line->languageServer = true;
+                argv[i] = nullptr;
+                continue;
+            }
         }
         const bool absolutePath = IsAbsolutePath(arg);
         if (!namesOnly && arg[0] == '-') arg[0] = '/';

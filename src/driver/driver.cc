@@ -10,6 +10,7 @@
 #include "diagnosis/unread_text.h"
 #include "driver/check_files.h"
 #include "driver/command_line.h"
+#include "lsp/language_server.h"
 #include "pager/pager.h"
 #include "parity/loader.h"
 #include "parity/report.h"
@@ -65,6 +66,7 @@ int RunBracko(int argc, char** argv) {
             break;
     }
 
+    if (line.languageServer) return RunLanguageServer(BRACKO_VERSION, line.tclRules);
     if (line.nameCount == 0) {
         std::printf("Error: No filename specified\r\n");
         return kExitNoFileName;

@@ -66,6 +66,15 @@ bool AllocateConsole();
 // Writes the bytes unchanged, after whatever the standard output stream still holds.
 bool WriteBytes(Handle output, const char* bytes, std::uint32_t count);
 
+// Standard input, read as raw bytes as they were written (binary mode on Windows too). Reads
+// up to capacity bytes, waiting until at least one is there: the count read, 0 at the end of
+// the input (or when the process has none), -1 when the read fails (LastErrorCode tells why).
+std::int32_t ReadStandardInput(char* buffer, std::uint32_t capacity);
+
+// Whether a read of standard input would return at once (bytes wait, or the input has ended
+// or failed): false only when a read would wait for the writer.
+bool StandardInputWaiting();
+
 // Sets the title of the console window; fails when standard output is no console. A terminal
 // gets its own title back when the process ends (pushed onto its title stack before the first
 // change, popped at the end, also when a signal ends the process).

@@ -115,6 +115,19 @@ bool WriteBytes(Handle output, const char* bytes, std::uint32_t count) {
     return true;
 }
 
+std::int32_t ReadStandardInput(char* buffer, std::uint32_t capacity) {
+    std::size_t count = state.input.size() - state.inputRead;
+    if (count > capacity) count = capacity;
+    if (state.inputChunk > 0 && count > state.inputChunk) count = state.inputChunk;
+    if (count > 0) std::memcpy(buffer, state.input.data() + state.inputRead, count);
+    state.inputRead += count;
+    return static_cast<std::int32_t>(count);
+}
+
+bool StandardInputWaiting() {
+    return true;  // the bytes are all there, or the input has ended
+}
+
 bool SetTitle(const char* title) {
     if (!IsConsole(state.standardOutput)) return Fail();
     state.titles.push_back(title);

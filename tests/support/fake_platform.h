@@ -105,6 +105,12 @@ struct State {
     // Whether q and Q close a pager, as on POSIX; clear it to play the Windows console.
     bool quitKeys = true;
 
+    // Standard input: ReadStandardInput hands out these bytes, at most inputChunk at a time
+    // (0: as many as asked for), then reports the end of the input.
+    std::string input;
+    std::size_t inputRead = 0;
+    std::size_t inputChunk = 0;
+
     // MapFile reads the real file into a zero-ended heap block; mapFails refuses every file.
     bool mapFails = false;
     int mappedFiles = 0;  // mapped and not yet unmapped
