@@ -58,9 +58,8 @@ bool ReadLength(const char* p, const char* end, std::size_t* length, bool* tooLa
 
 enum class Header { kRead, kIncomplete, kBad };
 
-// Reads the header at reader->start. kBad: note says why and *resume is where to look for the
-// next header from.
-Header ReadHeader(FrameReader* r, char* note, std::size_t noteSize, std::size_t* resume) {
+// Reads the header at reader->start. kBad: note says why.
+Header ReadHeader(FrameReader* r, char* note, std::size_t noteSize) {
     const char* b = r->bytes.get();
     std::size_t at = r->start;
     bool haveLength = false, bareLf = false;
@@ -71,7 +70,6 @@ Header ReadHeader(FrameReader* r, char* note, std::size_t noteSize, std::size_t*
             if (r->end - r->start <= kMaxHeaderBytes) return Header::kIncomplete;
             std::snprintf(note, noteSize, "a header longer than %lu bytes: no header",
                           static_cast<unsigned long>(kMaxHeaderBytes));
-            *resume = r->end;
             return Header::kBad;
         }
         const std::size_t lineEnd = static_cast<std::size_t>(nl - b);
@@ -84,13 +82,11 @@ Header ReadHeader(FrameReader* r, char* note, std::size_t noteSize, std::size_t*
         if (next - r->start > kMaxHeaderBytes) {
             std::snprintf(note, noteSize, "a header longer than %lu bytes: no header",
                           static_cast<unsigned long>(kMaxHeaderBytes));
-            *resume = next;
             return Header::kBad;
         }
         if (contentEnd == at) {  // the blank line: the body follows
             if (!haveLength) {
                 std::snprintf(note, noteSize, "a header without Content-Length: skipped");
-                *resume = next;
                 return Header::kBad;
             }
             if (bareLf)
@@ -103,7 +99,6 @@ Header ReadHeader(FrameReader* r, char* note, std::size_t noteSize, std::size_t*
         const std::size_t nameSize = colon ? static_cast<std::size_t>(colon - (b + at)) : 0;
         if (nameSize == 0 || !IsFieldName(b + at, nameSize)) {
             std::snprintf(note, noteSize, "a header line that is no field: no header");
-            *resume = next;
             return Header::kBad;
         }
         if (nameSize == kLengthNameSize &&
@@ -116,7 +111,6 @@ Header ReadHeader(FrameReader* r, char* note, std::size_t noteSize, std::size_t*
                                   static_cast<unsigned long>(kMaxMessageBytes));
                 else
                     std::snprintf(note, noteSize, "a Content-Length that is no number: skipped");
-                *resume = next;
                 return Header::kBad;
             }
             haveLength = true;
@@ -125,30 +119,21 @@ Header ReadHeader(FrameReader* r, char* note, std::size_t noteSize, std::size_t*
     }
 }
 
-// Drops bytes until a line that starts with "Content-Length"; true when one is at start.
+// Drops bytes up to the next "Content-Length", wherever it stands (a body cut short by a wrong
+// length runs on into the next header); true when one is at start.
 bool FindHeader(FrameReader* r) {
     const char* b = r->bytes.get();
-    std::size_t line = r->start;
-    bool atLineStart = r->lostAtLineStart;
-    while (line < r->end) {
-        if (atLineStart) {
-            const std::size_t left = r->end - line;
-            const std::size_t matched = MatchName(b + line, left, kLengthName, kLengthNameSize);
-            if (matched == kLengthNameSize || matched == left) {
-                // Found, or its start at the end of what has come: keep it.
-                r->start = line;
-                r->lostAtLineStart = true;
-                r->lost = matched != kLengthNameSize;
-                return !r->lost;
-            }
+    for (std::size_t at = r->start; at + kLengthNameSize <= r->end; ++at) {
+        if (Lower(b[at]) == 'c' &&
+            MatchName(b + at, kLengthNameSize, kLengthName, kLengthNameSize) == kLengthNameSize) {
+            r->start = at;
+            r->lost = false;
+            return true;
         }
-        const char* nl = static_cast<const char*>(std::memchr(b + line, '\n', r->end - line));
-        if (!nl) break;
-        line = static_cast<std::size_t>(nl - b) + 1;
-        atLineStart = true;
     }
-    r->lostAtLineStart = r->end > r->start ? b[r->end - 1] == '\n' : r->lostAtLineStart;
-    r->start = r->end;
+    // The last bytes may be the name's start: they are looked at again with what follows.
+    const std::size_t pending = r->end - r->start;
+    r->start = r->end - (pending < kLengthNameSize - 1 ? pending : kLengthNameSize - 1);
     return false;
 }
 
@@ -201,14 +186,13 @@ FrameStatus NextFrame(FrameReader* r, char** body, std::size_t* length, char* no
     if (r->lost && !FindHeader(r)) return FrameStatus::kNeedMore;
     if (r->start == r->end) return FrameStatus::kNeedMore;
     if (!r->headerRead) {
-        std::size_t resume = 0;
-        switch (ReadHeader(r, note, noteSize, &resume)) {
+        switch (ReadHeader(r, note, noteSize)) {
             case Header::kIncomplete:
                 return FrameStatus::kNeedMore;
             case Header::kBad:
-                r->start = resume;
+                // The next header may stand anywhere after this one's start.
+                r->start += 1;
                 r->lost = true;
-                r->lostAtLineStart = resume > 0 && r->bytes[resume - 1] == '\n';
                 return FrameStatus::kProblem;
             case Header::kRead:
                 r->headerRead = true;

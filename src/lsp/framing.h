@@ -18,8 +18,7 @@ struct FrameReader {
     bool headerRead = false;         // the message at start has a good header:
     std::size_t bodyStart = 0;       //   its body's offset
     std::size_t bodyLength = 0;      //   and length
-    bool lost = false;               // looking for the next header line "Content-Length"
-    bool lostAtLineStart = false;    //   and the bytes at start begin a line
+    bool lost = false;               // looking for the next "Content-Length"
     std::size_t restoreAt = 0;       // the byte after the last body handed out, zeroed
     char restoreByte = 0;            //   while the body was used, and what it held
     bool mustRestore = false;

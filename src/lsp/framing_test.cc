@@ -98,6 +98,12 @@ TEST(NextFrameTest, WholeMessagesAndTheWayBackAfterBadHeaders) {
         {"a length too short leaves bytes that are no header",
          "Content-Length: 3\r\n\r\n{\"a\":1}\r\n" + good,
          {"body:{\"a", "note:a header line that is no field: no header", "body:{\"a\":1}"}},
+        {"a body cut short runs into the next header on its line",
+         "Content-Length: 5\r\n\r\n[1,2,3]" + good,
+         {"body:[1,2,", "note:a header line that is no field: no header", "body:{\"a\":1}"}},
+        {"a length too long swallows the next message's start",
+         "Content-Length: 12\r\n\r\n[1]" + good + good,
+         {"body:[1]Content-L", "note:a header without Content-Length: skipped", "body:{\"a\":1}"}},
         {"the input ends inside a body", "Content-Length: 10\r\n\r\n{}", {"pending:24"}},
     };
     for (const FrameCase& c : cases) {

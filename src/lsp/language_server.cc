@@ -57,13 +57,15 @@ int RunLanguageServer(const char* version, bool tclRules) {
             if (status == FrameStatus::kNeedMore) break;
             if (status == FrameStatus::kMessage) {
                 HandleMessage(&server, body, length);
-                if (server.changedDocuments > 0) ++deferred;
+                if (server.changedDocuments > 0 && ++deferred >= kMostDeferred) {
+                    PublishChangedDocuments(&server);
+                    deferred = 0;
+                }
             }
             if (!Flush(&server)) return 1;
             if (server.exitAsked) return ServerExitCode(server);
         }
-        if (server.changedDocuments > 0 &&
-            (deferred >= kMostDeferred || !platform::StandardInputWaiting())) {
+        if (server.changedDocuments > 0 && !platform::StandardInputWaiting()) {
             PublishChangedDocuments(&server);
             deferred = 0;
             if (!Flush(&server)) return 1;

@@ -41,8 +41,8 @@ def frame(body):
 def text(size):
     """size bytes of a Tcl script whose braces balance, a proc at a time."""
     block = b'proc p {a b} {\n    if {$a > $b} {\n        return [list $a "$b"]\n    }\n}\n'
-    whole = block * (size // len(block) + 1)
-    return whole[:size - size % len(block)] + b"#" * (size % len(block))
+    rest = size % len(block)
+    return block * (size // len(block)) + (b"#" * (rest - 1) + b"\n" if rest else b"")
 
 
 def encode(value):

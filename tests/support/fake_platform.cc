@@ -125,7 +125,7 @@ std::int32_t ReadStandardInput(char* buffer, std::uint32_t capacity) {
 }
 
 bool StandardInputWaiting() {
-    return true;  // the bytes are all there, or the input has ended
+    return state.inputRead < state.input.size();  // when none are left, the input ends next
 }
 
 bool SetTitle(const char* title) {

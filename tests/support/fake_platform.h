@@ -106,7 +106,8 @@ struct State {
     bool quitKeys = true;
 
     // Standard input: ReadStandardInput hands out these bytes, at most inputChunk at a time
-    // (0: as many as asked for), then reports the end of the input.
+    // (0: as many as asked for), then reports the end of the input. StandardInputWaiting tells
+    // whether bytes are left.
     std::string input;
     std::size_t inputRead = 0;
     std::size_t inputChunk = 0;
