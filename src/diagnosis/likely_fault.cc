@@ -98,14 +98,19 @@ void Counted(BracketObserver* self, BracketKindId id, bool opens, const char* at
     Suspect passed = {};
     if (here.logical == o.place.logical) {
         passed = o.inside;  // a pair on one logical line says nothing of the lines around it
+    } else if (here.leading && here.indent == o.place.indent && o.trailing && !o.deeperInside) {
+        // A block written flush with its opener, nothing inside it deeper: no indentation to
+        // judge it by, so it passes on what its inner blocks suspect.
+        if (parent) parent->lastBlock = o.place;
+        passed = o.inside;
     } else {
         if (parent) parent->lastBlock = o.place;
         // A closer leading its line belongs at its opener's indentation: one further left
         // closes an outer block, so this opener lost its own; one further right closes an
         // outer block too early. A block that opens or closes inside a line, over several
         // lines, likely lost one of its own ends.
-        const bool lostCloser =
-            here.leading ? here.indent < o.place.indent : !o.trailing || o.suspicious;
+        const bool lostCloser = here.leading ? here.indent < o.place.indent || !o.trailing
+                                             : !o.trailing || o.suspicious;
         const bool closesEarly = here.leading ? here.indent > o.place.indent : true;
         if (lostCloser) {
             passed.opener = o.inside.haveOpener ? o.inside.opener : o.place;

@@ -37,10 +37,10 @@ void ScriptOpened(TclObserver* self, BodyKind body) {
     o.body = body;
 }
 
-// A definition inside a procedure's body: that body never closed, or a block in it did not.
-// Where the lines inside the body are indented deeper than it and the definition is not, the
-// body itself; else the block the nesting suspects, else the latest block over several lines
-// that closed in it (its '}' closed the body's block instead), else the body.
+// A definition inside a procedure's body: that body never closed, or a block in it did not: the
+// block the nesting suspects; else, where the lines inside the body are indented deeper than it
+// and the definition is not, the body itself; else the latest block over several lines that
+// closed in it (its '}' closed the body instead), else the body.
 void DefinitionSeen(Watch* w, const Place& here) {
     KindWatch& k = w->kinds[kCurlyBraces];
     TclClues& c = w->clues;
@@ -59,12 +59,10 @@ void DefinitionSeen(Watch* w, const Place& here) {
         }
     }
     const bool indented = b.deeperInside && here.indent <= b.place.indent;
-    if (!found && !indented) {
-        if (b.inside.haveOpener)
-            fault = b.inside.opener;
-        else if (b.lastBlock.line != 0)
-            fault = b.lastBlock;
-    }
+    if (!found && b.inside.haveOpener)
+        fault = b.inside.opener;
+    else if (!found && !indented && b.lastBlock.line != 0)
+        fault = b.lastBlock;
     c.definition = true;
     c.definitionFault = fault;
     c.definitionPlace = here;
