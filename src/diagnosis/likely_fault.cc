@@ -73,11 +73,15 @@ void Counted(BracketObserver* self, BracketKindId id, bool opens, const char* at
     if (!(here.leading && !opens)) NoteLine(w, &k, here);
     k.lastLine = line;
     if (opens) {
-        if (k.openCount < kTrackedDepth)
-            k.open[k.openCount++] = {here,  Trailing(at), false, false, BodyKind::kOther,
-                                     false, {},           {}};
-        else
+        if (k.openCount < kTrackedDepth) {
+            Opener& o = k.open[k.openCount++];
+            o = Opener{};
+            o.at = at;
+            o.place = here;
+            o.trailing = Trailing(at);
+        } else {
             ++k.deeper;
+        }
         return;
     }
     if (k.deeper > 0) {
@@ -110,7 +114,7 @@ void Counted(BracketObserver* self, BracketKindId id, bool opens, const char* at
         // outer block too early. A block that opens or closes inside a line, over several
         // lines, likely lost one of its own ends.
         const bool lostCloser = here.leading ? here.indent < o.place.indent || !o.trailing
-                                             : !o.trailing || o.suspicious;
+                                             : !o.trailing || LeftOpenAbove(o);
         const bool closesEarly = here.leading ? here.indent > o.place.indent : true;
         if (lostCloser) {
             passed.opener = o.inside.haveOpener ? o.inside.opener : o.place;
@@ -148,7 +152,7 @@ BracketFault OpenerFault(const KindWatch& k) {
             fault = o->inside.opener;
             break;
         }
-        if (o->suspicious || !o->trailing) {
+        if (LeftOpenAbove(*o) || !o->trailing) {
             fault = o->place;
             break;
         }
@@ -257,7 +261,11 @@ void FindLikelyFaults(const char* text, bool tclRules, const ParityStats& stats,
         BracketFault& f = faults->kinds[i];
         f = depths[i] > 0 ? OpenerFault(k) : CloserFault(k);
         if (i != kCurlyBraces) continue;
-        if (depths[i] > 0 && c.branchWord) {
+        if (depths[i] > 0 && c.expression) {
+            f.line = c.expressionOpener.line;
+            f.column = c.expressionOpener.column;
+            f.clue = FaultClue::kExpression;
+        } else if (depths[i] > 0 && c.branchWord) {
             f.line = c.branch.line;
             f.column = c.branch.column;
             f.clue = FaultClue::kBranchWord;

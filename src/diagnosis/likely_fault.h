@@ -13,6 +13,7 @@ struct TextPlace {
 // What told where a fault lies; the error says it in its own words.
 enum class FaultClue : std::uint8_t {
     kNesting,      // the nesting of the brackets and the indentation of their lines
+    kExpression,   // a braced expression holds a block: the expression lost its '}'
     kBranchWord,   // an else or elseif met as a command of its own: the '}' before it is missing
     kDefinition,   // a definition met inside a procedure's body: that body, or a block in it, never
                    // closed

@@ -53,7 +53,7 @@ void DefinitionSeen(Watch* w, const Place& here) {
     // An opener inside a line whose block is open above the body: most likely the one.
     bool found = false;
     for (int i = k.openCount - 1; i > body && !found; --i) {
-        if (!k.open[i].trailing || k.open[i].suspicious) {
+        if (!k.open[i].trailing || LeftOpenAbove(k.open[i])) {
             fault = k.open[i].place;
             found = true;
         }
@@ -66,6 +66,20 @@ void DefinitionSeen(Watch* w, const Place& here) {
     c.definition = true;
     c.definitionFault = fault;
     c.definitionPlace = here;
+}
+
+// A '{' that opens a block at the end of its line, right inside a braced expression: the
+// expression lost its '}' before it (`if {$x {`).
+void BraceInExpression(TclObserver* self, const char* at, std::int32_t line) {
+    Watch* w = Of(self);
+    KindWatch& k = w->kinds[kCurlyBraces];
+    TclClues& c = w->clues;
+    (void)line;
+    if (c.expression || !k.watched || k.deeper > 0 || k.openCount < 2) return;
+    const Opener& brace = k.open[k.openCount - 1];
+    if (!brace.trailing || brace.at != at) return;
+    c.expression = true;
+    c.expressionOpener = k.open[k.openCount - 2].place;
 }
 
 void CommandSeen(TclObserver* self, CommandClass command, const char* at, std::int32_t line) {
@@ -111,6 +125,7 @@ void WordEndedBadly(TclObserver* self, BracketKindId kind, const char* opener,
 void WatchTclClues(Watch* w) {
     w->leftOpen = LeftOpenSeen;
     w->scriptOpened = ScriptOpened;
+    w->braceInExpression = BraceInExpression;
     w->commandStarted = CommandSeen;
     w->bodyMissing = BodyMissing;
     w->wordEndedBadly = WordEndedBadly;

@@ -28,6 +28,7 @@ struct Suspect {
 };
 
 struct Opener {
+    const char* at;
     Place place;
     bool trailing;      // nothing but blanks after it on its line, as a block's opener stands
     bool suspicious;    // its block holds a line no deeper than its own
@@ -78,6 +79,8 @@ struct TclClues {
     Place definitionFault, definitionPlace;
     bool missingBody;  // a command without its body, before the first closer left over
     Place bodyPlace;
+    bool expression;  // a block opened right inside a braced expression
+    Place expressionOpener;
     bool badWord;  // the first quoted word that ran on past its line and ended wrong
     Place badWordOpener, badWordEnd;
 };
@@ -98,6 +101,12 @@ struct Watch : BracketObserver, TclObserver {
 
 // The place of the byte at `at` on the given line. Cheapest in text order.
 Place PlaceOf(Watch* w, const char* at, std::int32_t line);
+
+// Whether the block holds lines deeper than its opener and then one that is not: it was left open
+// above that one. Without lines deeper inside, the indentation says nothing.
+inline bool LeftOpenAbove(const Opener& o) {
+    return o.suspicious && o.deeperInside;
+}
 
 // What a line seen inside the innermost open block of a kind says of it: a line no deeper than
 // its opener's suggests it was left open above.

@@ -847,8 +847,13 @@ void ExprStep(TclScan* t) {
     switch (c) {
         case '"':
             return OpenQuoted(t, true);
-        case '{':
-            return OpenBraced(t, FrameKind::kData);
+        case '{': {
+            const char* at = reinterpret_cast<const char*>(t->p);
+            OpenBraced(t, FrameKind::kData);
+            if (t->events && t->events->braceInExpression)
+                t->events->braceInExpression(t->events, at, t->s->lineCount);
+            return;
+        }
         case '}':
             return LooseBrace(t);
         case '[':

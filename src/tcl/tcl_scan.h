@@ -23,6 +23,8 @@ struct TclObserver {
                      bool innermost);
     // The '{' just counted opens a braced script, the body of `body`.
     void (*scriptOpened)(TclObserver* self, BodyKind body);
+    // The '{' at `at`, just counted, opens a braced word right inside a braced expression.
+    void (*braceInExpression)(TclObserver* self, const char* at, std::int32_t line);
     // A command named by a plain word starts at `at`.
     void (*commandStarted)(TclObserver* self, CommandClass command, const char* at,
                            std::int32_t line);
