@@ -382,7 +382,13 @@ bool MissesBody(const CommandWords& words) {
     const std::uint8_t state = words.state & ~kAfterScriptOption;
     switch (words.command) {
         case kProc:
+        case kMethod:
             return index == 3;
+        case kConstructor:
+        case kClassBody:
+            return index == 2;
+        case kDestructor:
+            return index == 1;
         case kIf:
             return index >= 2 &&
                    (state == kIfBody || state == kIfSkippedBody || state == kIfElseBody);

@@ -26,6 +26,7 @@ struct Frame {
     ScriptEnd end;            // scripts: what closes them; braced scripts end at a brace
     std::uint8_t state;       // scripts and case lists
     bool substitutes;         // quoted: [ and $ work inside; not in a case list's quoted element
+    bool guessed;             // braced scripts: only guessed to be one (see ScriptArguments)
     CommandWords words;       // scripts: the command being read; case lists: the element count
     std::int32_t base;        // frames that end at a brace: the brace depth before their '{'
     std::int32_t outerBase;   // such frames: the innermost base around them, -1 for none
@@ -41,7 +42,8 @@ bool EndsAtBrace(const Frame& f) {
 
 bool SameNesting(const Frame& a, const Frame& b) {
     return a.kind == b.kind && a.end == b.end && a.state == b.state &&
-           a.substitutes == b.substitutes && a.words.command == b.words.command &&
+           a.substitutes == b.substitutes && a.guessed == b.guessed &&
+           a.words.command == b.words.command &&
            a.words.state == b.words.state && a.words.index == b.words.index && a.base == b.base &&
            a.outerBase == b.outerBase;
 }
@@ -108,6 +110,7 @@ struct TclScan {
     const unsigned char* wordStart;  // where a word starts with no blank before it: after {*}, or
                                      // after a quoted or braced word that ended wrongly
     TclObserver* events;             // null for nobody
+    std::int32_t guessing;           // guessed scripts open: what ends in them is not told
     // The first syntax error; its column is counted at the end.
     const unsigned char* errorAt;
     std::int32_t errorLine;
@@ -205,7 +208,7 @@ void Pop(TclScan* t) {
 }
 
 void TellLeftOpen(TclScan* t, BracketKindId kind, const Frame& f, bool* innermost) {
-    if (t->events && t->events->leftOpen)
+    if (t->events && t->events->leftOpen && t->guessing == 0)
         t->events->leftOpen(t->events, kind, reinterpret_cast<const char*>(f.at), f.line,
                             *innermost);
     *innermost = false;
@@ -236,7 +239,7 @@ void ReportUnclosed(TclScan* t, const Frame& f, bool* innermost) {
 }
 
 Frame ScriptFrame(ScriptEnd end, std::int32_t line, const unsigned char* at) {
-    return {FrameKind::kScript, end, kCommandStart, false, {}, 0, -1, line, at};
+    return {FrameKind::kScript, end, kCommandStart, false, false, {}, 0, -1, line, at};
 }
 
 void OpenSubstitution(TclScan* t) {
@@ -256,14 +259,15 @@ void CountQuote(TclScan* t, bool opens) {
 void OpenQuoted(TclScan* t, bool substitutes) {
     if (substitutes) CountQuote(t, true);
     Push(t,
-         {FrameKind::kQuoted, ScriptEnd::kText, 0, substitutes, {}, 0, -1, t->s->lineCount, t->p});
+         {FrameKind::kQuoted, ScriptEnd::kText, 0, substitutes, false, {}, 0, -1, t->s->lineCount,
+          t->p});
     ++t->p;
 }
 
 // A '{' that opens a braced word read as `kind`.
 void OpenBraced(TclScan* t, FrameKind kind) {
-    Frame f = {kind,          ScriptEnd::kBrace, kCommandStart,   false, {},
-               BraceLevel(t), t->braceBase,      t->s->lineCount, t->p};
+    Frame f = {kind, ScriptEnd::kBrace, kCommandStart,   false,           false,
+               {},   BraceLevel(t),     t->braceBase,    t->s->lineCount, t->p};
     t->literal = nullptr;
     OpenBracket(t->s, kCurlyKind, t->trace, t->p);
     if (kind == FrameKind::kScript && t->events && t->events->scriptOpened)
@@ -273,6 +277,17 @@ void OpenBraced(TclScan* t, FrameKind kind) {
     t->braceBase = f.base;
     Push(t, f);
     ++t->p;
+}
+
+bool AtLineEnd(const unsigned char* p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    return *p == '\n' || *p == '\r';
+}
+
+void OpenGuessedScript(TclScan* t) {
+    OpenBraced(t, FrameKind::kScript);
+    t->top.guessed = true;
+    ++t->guessing;
 }
 
 // After a word that ends with a quote or a brace, in a script: Tcl wants a blank, the end of
@@ -286,7 +301,7 @@ void CheckWordEnd(TclScan* t, const char* message, const Frame& word) {
     if (c == '}' && BraceLevel(t) > 0 && BraceLevel(t) - 1 == t->braceBase) return;
     if (c == '\\' && BackslashNewline(p)) return;
     NoteError(t, t->s->lineCount, t->p, message);
-    if (t->events && t->events->wordEndedBadly)
+    if (t->events && t->events->wordEndedBadly && t->guessing == 0)
         t->events->wordEndedBadly(t->events,
                                   word.kind == FrameKind::kQuoted ? kDoubleQuotes : kCurlyBraces,
                                   reinterpret_cast<const char*>(word.at), word.line,
@@ -330,6 +345,7 @@ void CloseBrace(TclScan* t) {
         const Frame f = t->top;
         Pop(t);
         if (EndsAtBrace(f)) {
+            if (f.guessed) --t->guessing;
             t->braceBase = f.outerBase;
             const unsigned char* content = f.at + 1;
             const std::size_t length = static_cast<std::size_t>(t->p - 1 - content);
@@ -408,7 +424,8 @@ void Variable(TclScan* t) {
     if (*q == '(') {
         t->literal = nullptr;
         t->p = q;
-        Push(t, {FrameKind::kVarIndex, ScriptEnd::kText, 0, false, {}, 0, -1, t->s->lineCount, q});
+        Push(t, {FrameKind::kVarIndex, ScriptEnd::kText, 0, false, false, {}, 0, -1,
+                 t->s->lineCount, q});
         ++t->p;
         return;
     }
@@ -723,7 +740,12 @@ void ScriptArguments(TclScan* t) {
                 t->wordStart = t->p;
                 return;
             }
-            return OpenBraced(t, AfterScriptOption(t) ? FrameKind::kScript : FrameKind::kData);
+            if (AfterScriptOption(t)) return OpenBraced(t, FrameKind::kScript);
+            // For a second look only: the last word of an unknown command that opens at its
+            // line end holds lines like a script (a class body of a package's own, a control
+            // structure of its own), and is read as one. Its braces count alike either way.
+            if (t->events && AtLineEnd(t->p + 1)) return OpenGuessedScript(t);
+            return OpenBraced(t, FrameKind::kData);
         case '"':
             if (!AtWordStart(t)) {
                 ++t->p;
@@ -966,6 +988,7 @@ void ScanTclText(const char* text, const ScanOptions* options, ParityStats* stat
     // What is still open at the end of the text was never closed.
     bool innermost = true;
     while (t.runCount > 0) {
+        if (t.top.guessed) --t.guessing;
         ReportUnclosed(&t, t.top, &innermost);
         Pop(&t);
     }
