@@ -113,8 +113,9 @@ void Counted(BracketObserver* self, BracketKindId id, bool opens, const char* at
         // closes an outer block, so this opener lost its own; one further right closes an
         // outer block too early. A block that opens or closes inside a line, over several
         // lines, likely lost one of its own ends.
+        // An expression or argument list that closes inside a line runs over lines by design.
         const bool lostCloser = here.leading ? here.indent < o.place.indent || !o.trailing
-                                             : !o.trailing || LeftOpenAbove(o);
+                                             : (!o.trailing && !o.plain) || LeftOpenAbove(o);
         const bool closesEarly = here.leading ? here.indent > o.place.indent : true;
         if (lostCloser) {
             passed.opener = o.inside.haveOpener ? o.inside.opener : o.place;
@@ -134,6 +135,17 @@ void Counted(BracketObserver* self, BracketKindId id, bool opens, const char* at
         around.closer = passed.closer;
         around.haveCloser = true;
     }
+}
+
+struct Clue {
+    bool seen;
+    Place seenAt, fault;
+    FaultClue clue;
+    TextPlace related;
+};
+
+bool Earlier(const Place& a, const Place& b) {
+    return a.line < b.line || (a.line == b.line && a.column < b.column);
 }
 
 TextPlace At(const Place& p) {
@@ -237,6 +249,7 @@ void FindLikelyFaults(const char* text, bool tclRules, const ParityStats& stats,
     ParityStats again;
     if (tclRules) {
         WatchTclClues(&watch);
+        watch.tclClues = true;
         ScanTclText(text, &options, &again, nullptr, &watch);
     } else {
         ScanTextOn(ScanPath::kPlain, text, &options, &again);
@@ -261,20 +274,21 @@ void FindLikelyFaults(const char* text, bool tclRules, const ParityStats& stats,
         BracketFault& f = faults->kinds[i];
         f = depths[i] > 0 ? OpenerFault(k) : CloserFault(k);
         if (i != kCurlyBraces) continue;
-        if (depths[i] > 0 && c.expression) {
-            f.line = c.expressionOpener.line;
-            f.column = c.expressionOpener.column;
-            f.clue = FaultClue::kExpression;
-        } else if (depths[i] > 0 && c.branchWord) {
-            f.line = c.branch.line;
-            f.column = c.branch.column;
-            f.clue = FaultClue::kBranchWord;
-            f.related = At(c.branchBlock);
-        } else if (depths[i] > 0 && c.definition) {
-            f.line = c.definitionFault.line;
-            f.column = c.definitionFault.column;
-            f.clue = FaultClue::kDefinition;
-            f.related = At(c.definitionPlace);
+        // Of the clues to a lost '}', the earliest: a fault spoils what follows it.
+        const Clue clues[3] = {
+            {c.blockInPlain, c.plainOpener, c.plainOpener, FaultClue::kExpression, {}},
+            {c.branchWord, c.branch, c.branch, FaultClue::kBranchWord, At(c.branchBlock)},
+            {c.definition, c.definitionPlace, c.definitionFault, FaultClue::kDefinition,
+             At(c.definitionPlace)},
+        };
+        const Clue* first = nullptr;
+        for (const Clue& clue : clues)
+            if (clue.seen && (!first || Earlier(clue.seenAt, first->seenAt))) first = &clue;
+        if (depths[i] > 0 && first) {
+            f.line = first->fault.line;
+            f.column = first->fault.column;
+            f.clue = first->clue;
+            f.related = first->related;
         } else if (depths[i] < 0 && c.missingBody) {
             f.line = c.bodyPlace.line;
             f.column = c.bodyPlace.column;

@@ -29,12 +29,21 @@ void LeftOpenSeen(TclObserver* self, BracketKindId kind, const char* at, std::in
     c.current->outerKind = kind;
 }
 
-void ScriptOpened(TclObserver* self, BodyKind body) {
-    KindWatch& k = Of(self)->kinds[kCurlyBraces];
+// A block that opens at its line end right inside an expression or an argument list shows that
+// word lost its '}' before it (`if {$x {`).
+void WordOpened(TclObserver* self, bool script, BodyKind body, bool plain, bool inPlain) {
+    Watch* w = Of(self);
+    KindWatch& k = w->kinds[kCurlyBraces];
     if (!k.watched || k.deeper > 0 || k.openCount == 0) return;
     Opener& o = k.open[k.openCount - 1];
-    o.script = true;
+    o.script = script;
     o.body = body;
+    o.plain = plain;
+    TclClues& c = w->clues;
+    if (inPlain && o.trailing && !c.blockInPlain && k.openCount >= 2) {
+        c.blockInPlain = true;
+        c.plainOpener = k.open[k.openCount - 2].place;
+    }
 }
 
 // A definition inside a procedure's body: that body never closed, or a block in it did not: the
@@ -66,20 +75,6 @@ void DefinitionSeen(Watch* w, const Place& here) {
     c.definition = true;
     c.definitionFault = fault;
     c.definitionPlace = here;
-}
-
-// A '{' that opens a block at the end of its line, right inside a braced expression: the
-// expression lost its '}' before it (`if {$x {`).
-void BraceInExpression(TclObserver* self, const char* at, std::int32_t line) {
-    Watch* w = Of(self);
-    KindWatch& k = w->kinds[kCurlyBraces];
-    TclClues& c = w->clues;
-    (void)line;
-    if (c.expression || !k.watched || k.deeper > 0 || k.openCount < 2) return;
-    const Opener& brace = k.open[k.openCount - 1];
-    if (!brace.trailing || brace.at != at) return;
-    c.expression = true;
-    c.expressionOpener = k.open[k.openCount - 2].place;
 }
 
 void CommandSeen(TclObserver* self, CommandClass command, const char* at, std::int32_t line) {
@@ -124,8 +119,7 @@ void WordEndedBadly(TclObserver* self, BracketKindId kind, const char* opener,
 
 void WatchTclClues(Watch* w) {
     w->leftOpen = LeftOpenSeen;
-    w->scriptOpened = ScriptOpened;
-    w->braceInExpression = BraceInExpression;
+    w->wordOpened = WordOpened;
     w->commandStarted = CommandSeen;
     w->bodyMissing = BodyMissing;
     w->wordEndedBadly = WordEndedBadly;

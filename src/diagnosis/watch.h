@@ -35,6 +35,7 @@ struct Opener {
     bool deeperInside;  // ... or one deeper than its own
     BodyKind body;      // Tcl rules: what the braced script it opens is the body of
     bool script;        // Tcl rules: it opens a braced script
+    bool plain;         // Tcl rules: it opens an expression or an argument list
     Suspect inside;     // from the blocks in it
     Place lastBlock;    // the latest block over several lines that closed in it; line 0 for none
 };
@@ -79,8 +80,8 @@ struct TclClues {
     Place definitionFault, definitionPlace;
     bool missingBody;  // a command without its body, before the first closer left over
     Place bodyPlace;
-    bool expression;  // a block opened right inside a braced expression
-    Place expressionOpener;
+    bool blockInPlain;  // a block opened right inside an expression or an argument list
+    Place plainOpener;
     bool badWord;  // the first quoted word that ran on past its line and ended wrong
     Place badWordOpener, badWordEnd;
 };
@@ -95,6 +96,7 @@ struct Watch : BracketObserver, TclObserver {
     bool pairQuotes = false;  // the default rules: pair them over the whole text
     QuotePairs pairs = {};
     LineCursor cursor = {};
+    bool tclClues = false;
     TclClues clues = {};
     LikelyFaults* faults = nullptr;
 };

@@ -406,3 +406,15 @@ bool MissesBody(const CommandWords& words) {
             return false;
     }
 }
+
+bool IsArgumentList(const CommandWords& words) {
+    switch (words.command) {
+        case kProc:
+        case kMethod:
+            return words.index == 2;
+        case kConstructor:
+            return words.index == 1;
+        default:
+            return false;
+    }
+}

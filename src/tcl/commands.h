@@ -45,6 +45,9 @@ enum class CommandClass : std::uint8_t {
     kContinuation,  // else, elseif: words that only continue an if, never a command of their own
 };
 
+// Whether the braced word that starts the current word is a procedure's argument list.
+bool IsArgumentList(const CommandWords& words);
+
 // What a command named by the plain word `literal` is.
 CommandClass ClassOfCommand(const char* literal, std::size_t length);
 

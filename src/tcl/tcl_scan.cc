@@ -27,6 +27,7 @@ struct Frame {
     std::uint8_t state;       // scripts and case lists
     bool substitutes;         // quoted: [ and $ work inside; not in a case list's quoted element
     bool guessed;             // braced scripts: only guessed to be one (see ScriptArguments)
+    bool plain;               // braced words that hold no blocks: expressions, argument lists
     CommandWords words;       // scripts: the command being read; case lists: the element count
     std::int32_t base;        // frames that end at a brace: the brace depth before their '{'
     std::int32_t outerBase;   // such frames: the innermost base around them, -1 for none
@@ -42,10 +43,9 @@ bool EndsAtBrace(const Frame& f) {
 
 bool SameNesting(const Frame& a, const Frame& b) {
     return a.kind == b.kind && a.end == b.end && a.state == b.state &&
-           a.substitutes == b.substitutes && a.guessed == b.guessed &&
-           a.words.command == b.words.command &&
-           a.words.state == b.words.state && a.words.index == b.words.index && a.base == b.base &&
-           a.outerBase == b.outerBase;
+           a.substitutes == b.substitutes && a.guessed == b.guessed && a.plain == b.plain &&
+           a.words.command == b.words.command && a.words.state == b.words.state &&
+           a.words.index == b.words.index && a.base == b.base && a.outerBase == b.outerBase;
 }
 
 // Equal frames nested in each other are kept once with a count, so that a deep nesting of one
@@ -239,7 +239,7 @@ void ReportUnclosed(TclScan* t, const Frame& f, bool* innermost) {
 }
 
 Frame ScriptFrame(ScriptEnd end, std::int32_t line, const unsigned char* at) {
-    return {FrameKind::kScript, end, kCommandStart, false, false, {}, 0, -1, line, at};
+    return {FrameKind::kScript, end, kCommandStart, false, false, false, {}, 0, -1, line, at};
 }
 
 void OpenSubstitution(TclScan* t) {
@@ -258,22 +258,42 @@ void CountQuote(TclScan* t, bool opens) {
 
 void OpenQuoted(TclScan* t, bool substitutes) {
     if (substitutes) CountQuote(t, true);
-    Push(t,
-         {FrameKind::kQuoted, ScriptEnd::kText, 0, substitutes, false, {}, 0, -1, t->s->lineCount,
-          t->p});
+    Push(t, {FrameKind::kQuoted,
+             ScriptEnd::kText,
+             0,
+             substitutes,
+             false,
+             false,
+             {},
+             0,
+             -1,
+             t->s->lineCount,
+             t->p});
     ++t->p;
 }
 
 // A '{' that opens a braced word read as `kind`.
 void OpenBraced(TclScan* t, FrameKind kind) {
-    Frame f = {kind, ScriptEnd::kBrace, kCommandStart,   false,           false,
-               {},   BraceLevel(t),     t->braceBase,    t->s->lineCount, t->p};
+    const bool inScript = t->top.kind == FrameKind::kScript;
+    Frame f = {kind,
+               ScriptEnd::kBrace,
+               kCommandStart,
+               false,
+               false,
+               kind == FrameKind::kExpr || (inScript && IsArgumentList(t->top.words)),
+               {},
+               BraceLevel(t),
+               t->braceBase,
+               t->s->lineCount,
+               t->p};
     t->literal = nullptr;
     OpenBracket(t->s, kCurlyKind, t->trace, t->p);
-    if (kind == FrameKind::kScript && t->events && t->events->scriptOpened)
-        t->events->scriptOpened(t->events, t->top.kind == FrameKind::kScript
-                                               ? BodyOfBracedWord(t->top.words)
-                                               : BodyKind::kOther);
+    if (t->events && t->events->wordOpened)
+        t->events->wordOpened(t->events, kind == FrameKind::kScript,
+                              inScript && kind == FrameKind::kScript
+                                  ? BodyOfBracedWord(t->top.words)
+                                  : BodyKind::kOther,
+                              f.plain, t->top.plain);
     t->braceBase = f.base;
     Push(t, f);
     ++t->p;
@@ -424,8 +444,17 @@ void Variable(TclScan* t) {
     if (*q == '(') {
         t->literal = nullptr;
         t->p = q;
-        Push(t, {FrameKind::kVarIndex, ScriptEnd::kText, 0, false, false, {}, 0, -1,
-                 t->s->lineCount, q});
+        Push(t, {FrameKind::kVarIndex,
+                 ScriptEnd::kText,
+                 0,
+                 false,
+                 false,
+                 false,
+                 {},
+                 0,
+                 -1,
+                 t->s->lineCount,
+                 q});
         ++t->p;
         return;
     }
@@ -852,7 +881,13 @@ void DataStep(TclScan* t) {
     Skip(t, kDataStops);
     const unsigned char c = *t->p;
     switch (c) {
-        case '{':
+        case '{': {
+            const bool inPlain = t->top.plain && BraceLevel(t) == t->top.base + 1;
+            LooseBrace(t);
+            if (inPlain && t->events && t->events->wordOpened)
+                t->events->wordOpened(t->events, false, BodyKind::kOther, false, true);
+            return;
+        }
         case '}':
             return LooseBrace(t);
         case '<':
@@ -869,13 +904,8 @@ void ExprStep(TclScan* t) {
     switch (c) {
         case '"':
             return OpenQuoted(t, true);
-        case '{': {
-            const char* at = reinterpret_cast<const char*>(t->p);
-            OpenBraced(t, FrameKind::kData);
-            if (t->events && t->events->braceInExpression)
-                t->events->braceInExpression(t->events, at, t->s->lineCount);
-            return;
-        }
+        case '{':
+            return OpenBraced(t, FrameKind::kData);
         case '}':
             return LooseBrace(t);
         case '[':

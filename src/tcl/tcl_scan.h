@@ -21,10 +21,10 @@ struct TclObserver {
     // innermost first, `innermost` set on the first.
     void (*leftOpen)(TclObserver* self, BracketKindId kind, const char* at, std::int32_t line,
                      bool innermost);
-    // The '{' just counted opens a braced script, the body of `body`.
-    void (*scriptOpened)(TclObserver* self, BodyKind body);
-    // The '{' at `at`, just counted, opens a braced word right inside a braced expression.
-    void (*braceInExpression)(TclObserver* self, const char* at, std::int32_t line);
+    // The '{' just counted opens a braced word: a script, the body of `body`, or a word that
+    // holds no blocks (`plain`: an expression, a procedure's argument list), or another;
+    // `inPlain` when it stands right inside such a word.
+    void (*wordOpened)(TclObserver* self, bool script, BodyKind body, bool plain, bool inPlain);
     // A command named by a plain word starts at `at`.
     void (*commandStarted)(TclObserver* self, CommandClass command, const char* at,
                            std::int32_t line);
