@@ -261,6 +261,7 @@ void FindLikelyFaults(const char* text, bool tclRules, const ParityStats& stats,
         faults->quoteColumn = quote.column;
         if (watch.pairQuotes) FinishQuotePairs(&watch);
     }
+    if (watch.tclClues) FinishTclClues(&watch);
     const TclClues& c = watch.clues;
     if (c.badWord) {
         faults->quoteLine = c.badWordOpener.line;

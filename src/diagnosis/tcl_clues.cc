@@ -53,11 +53,15 @@ void WordOpened(TclObserver* self, bool script, BodyKind body, bool plain, bool 
 void DefinitionSeen(Watch* w, const Place& here) {
     KindWatch& k = w->kinds[kCurlyBraces];
     TclClues& c = w->clues;
-    if (c.definition || k.deeper > 0) return;
+    if (c.definitionCount == kMaxDefinitions || k.deeper > 0) return;
     int body = k.openCount - 1;
     while (body >= 0 && !(k.open[body].script && k.open[body].body != BodyKind::kOther)) --body;
     if (body < 0 || k.open[body].body != BodyKind::kProcedure) return;
     const Opener& b = k.open[body];
+    // Indented deeper than the body it is in: a definition meant to be there.
+    if (b.deeperInside && here.indent > b.place.indent) return;
+    for (int i = 0; i < c.definitionCount; ++i)
+        if (c.definitions[i].body == b.at) return;
     Place fault = b.place;
     // An opener inside a line whose block is open above the body: most likely the one.
     bool found = false;
@@ -72,9 +76,7 @@ void DefinitionSeen(Watch* w, const Place& here) {
         fault = b.inside.opener;
     else if (!found && !indented && b.lastBlock.line != 0)
         fault = b.lastBlock;
-    c.definition = true;
-    c.definitionFault = fault;
-    c.definitionPlace = here;
+    c.definitions[c.definitionCount++] = {b.at, here, fault};
 }
 
 void CommandSeen(TclObserver* self, CommandClass command, const char* at, std::int32_t line) {
@@ -116,6 +118,16 @@ void WordEndedBadly(TclObserver* self, BracketKindId kind, const char* opener,
 }
 
 }  // namespace
+
+void FinishTclClues(Watch* w) {
+    const KindWatch& k = w->kinds[kCurlyBraces];
+    TclClues& c = w->clues;
+    (void)k;
+    if (c.definitionCount == 0) return;
+    c.definition = true;
+    c.definitionPlace = c.definitions[0].place;
+    c.definitionFault = c.definitions[0].fault;
+}
 
 void WatchTclClues(Watch* w) {
     w->leftOpen = LeftOpenSeen;

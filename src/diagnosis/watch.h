@@ -71,12 +71,23 @@ struct QuotePairs {
     Place lone;  // the quote left alone at the best
 };
 
+struct Definition {
+    const char* body;  // where the body's '{' is
+    Place place, fault;
+};
+
+constexpr int kMaxDefinitions = 8;
+
 // The Tcl rules' clues (tcl_clues.cc).
 struct TclClues {
     LeftOpen* current;  // the ending now told, null between endings
     bool branchWord;    // an else met as a command, in a block still open
     Place branch, branchBlock;
-    bool definition;  // a definition met inside a procedure's body
+    // Definitions met inside procedures' bodies, the first in each body; legal, if rare, in a
+    // body that closes later, so only one in a body still open at the end counts.
+    Definition definitions[kMaxDefinitions];
+    std::int32_t definitionCount;
+    bool definition;  // the earliest of them in a body still open
     Place definitionFault, definitionPlace;
     bool missingBody;  // a command without its body, before the first closer left over
     Place bodyPlace;
@@ -114,8 +125,9 @@ inline bool LeftOpenAbove(const Opener& o) {
 // its opener's suggests it was left open above.
 void NoteLine(Watch* w, KindWatch* k, const Place& here);
 
-// The Tcl rules' callbacks.
+// The Tcl rules' callbacks, and what they found once the text is read.
 void WatchTclClues(Watch* w);
+void FinishTclClues(Watch* w);
 
 // Quotes under the default rules.
 void PairQuote(Watch* w, const char* at, std::int32_t line);
