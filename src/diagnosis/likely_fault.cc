@@ -275,7 +275,8 @@ void FindLikelyFaults(const char* text, bool tclRules, const ParityStats& stats,
         BracketFault& f = faults->kinds[i];
         f = depths[i] > 0 ? OpenerFault(k) : CloserFault(k);
         if (i != kCurlyBraces) continue;
-        // Of the clues to a lost '}', the earliest: a fault spoils what follows it.
+        // Of the clues to a lost '}', the earliest: a fault spoils what follows it. A definition
+        // inside a body may be meant, so it counts only when nothing else tells.
         const Clue clues[3] = {
             {c.blockInPlain, c.plainOpener, c.plainOpener, FaultClue::kExpression, {}},
             {c.branchWord, c.branch, c.branch, FaultClue::kBranchWord, At(c.branchBlock)},
@@ -284,7 +285,10 @@ void FindLikelyFaults(const char* text, bool tclRules, const ParityStats& stats,
         };
         const Clue* first = nullptr;
         for (const Clue& clue : clues)
-            if (clue.seen && (!first || Earlier(clue.seenAt, first->seenAt))) first = &clue;
+            if (clue.seen && (!first || (first->clue == FaultClue::kDefinition) ||
+                              (clue.clue != FaultClue::kDefinition &&
+                               Earlier(clue.seenAt, first->seenAt))))
+                first = &clue;
         if (depths[i] > 0 && first) {
             f.line = first->fault.line;
             f.column = first->fault.column;
