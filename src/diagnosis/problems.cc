@@ -67,6 +67,8 @@ constexpr const char* kTclMissingBracket = "missing close-bracket";
 constexpr const char* kTclMissingQuote = "missing \"";
 constexpr const char* kBracketLeftWithIt = "the '[' around it is left open with it";
 constexpr const char* kQuoteLeftWithIt = "the string around it is left open with it";
+constexpr const char* kBracketLeftInIt = "a '[' in it is left open with it";
+constexpr const char* kQuoteLeftInIt = "a string in it is left open with it";
 constexpr const char* kStringRunsOn = "'\"' is not closed on its line";
 constexpr const char* kStringEnds =
     "Tcl ends the string at the next '\"' and finds extra characters after it";
@@ -205,15 +207,24 @@ void ListProblems(const char* text, std::size_t size, bool tclRules, const Parit
 
     // Under the Tcl rules a '[' or '"' is at fault where the rules ended it without its closer;
     // what ended with it is told in a note.
+    // The innermost is at fault, unless the one around it began on an earlier line: that one
+    // ran on over lines meant otherwise (a comment read as a command, say), and left it open.
     for (int i = 0; i < faults.leftOpenCount; ++i) {
         const LeftOpen& o = faults.leftOpen[i];
-        const bool quote = o.kind == kDoubleQuotes;
+        const bool outerFirst = o.outer.line != 0 && o.outer.line < o.at.line;
+        const BracketKindId kind = outerFirst ? o.outerKind : o.kind;
+        const TextPlace at = outerFirst ? o.outer : o.at;
+        const BracketKindId otherKind = outerFirst ? o.kind : o.outerKind;
+        const TextPlace other = outerFirst ? o.at : o.outer;
+        const bool quote = kind == kDoubleQuotes;
         Problem* p =
             Add(&all, quote ? ProblemCode::kQuoteNeverClosed : ProblemCode::kBracketNeverClosed,
-                o.at.line, o.at.column, quote ? kTclMissingQuote : kTclMissingBracket);
-        if (p && o.outer.line != 0)
-            AddNote(p, o.outer.line, o.outer.column,
-                    o.outerKind == kDoubleQuotes ? kQuoteLeftWithIt : kBracketLeftWithIt);
+                at.line, at.column, quote ? kTclMissingQuote : kTclMissingBracket);
+        if (p && other.line != 0)
+            AddNote(p, other.line, other.column,
+                    otherKind == kDoubleQuotes ? (outerFirst ? kQuoteLeftInIt : kQuoteLeftWithIt)
+                                               : (outerFirst ? kBracketLeftInIt
+                                                             : kBracketLeftWithIt));
     }
 
     for (int i = 0; i < 3; ++i) {
