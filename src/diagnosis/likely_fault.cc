@@ -284,11 +284,13 @@ void FindLikelyFaults(const char* text, bool tclRules, const ParityStats& stats,
              At(c.definitionPlace)},
         };
         const Clue* first = nullptr;
-        for (const Clue& clue : clues)
-            if (clue.seen && (!first || (first->clue == FaultClue::kDefinition) ||
-                              (clue.clue != FaultClue::kDefinition &&
-                               Earlier(clue.seenAt, first->seenAt))))
+        for (const Clue& clue : clues) {
+            if (!clue.seen) continue;
+            const bool weak = clue.clue == FaultClue::kDefinition;
+            if (!first || (!weak && (first->clue == FaultClue::kDefinition ||
+                                     Earlier(clue.seenAt, first->seenAt))))
                 first = &clue;
+        }
         if (depths[i] > 0 && first) {
             f.line = first->fault.line;
             f.column = first->fault.column;

@@ -222,9 +222,9 @@ void ListProblems(const char* text, std::size_t size, bool tclRules, const Parit
                 at.line, at.column, quote ? kTclMissingQuote : kTclMissingBracket);
         if (p && other.line != 0)
             AddNote(p, other.line, other.column,
-                    otherKind == kDoubleQuotes ? (outerFirst ? kQuoteLeftInIt : kQuoteLeftWithIt)
-                                               : (outerFirst ? kBracketLeftInIt
-                                                             : kBracketLeftWithIt));
+                    otherKind == kDoubleQuotes
+                        ? (outerFirst ? kQuoteLeftInIt : kQuoteLeftWithIt)
+                        : (outerFirst ? kBracketLeftInIt : kBracketLeftWithIt));
     }
 
     for (int i = 0; i < 3; ++i) {

@@ -954,6 +954,7 @@ void CasesStep(TclScan* t) {
             return OpenQuoted(t, false);
         case '#':
             if (!body) {
+                ++t->s->hashComments;
                 f.state = kComment;
                 ++t->p;
                 return;
