@@ -1,5 +1,6 @@
 #include "diagnosis/likely_fault.h"
 
+#include "diagnosis/watch.h"
 #include "parity/scan_paths.h"
 #include "tcl/tcl_scan.h"
 
@@ -7,88 +8,45 @@ namespace {
 
 constexpr int kTabWidth = 8;
 
-// Open openers followed per kind. Deeper ones are only counted: nesting that deep says nothing
-// a person can act on, and the watch needs no memory that the text decides.
-constexpr int kTrackedDepth = 1024;
+bool LoneCr(const char* p) {
+    return *p == '\r' && p[1] != '\n';
+}
 
-struct Place {
-    std::int32_t line, column, indent;
-    bool leading;  // the first thing on its line
-};
+bool LineEnd(const Watch* w, const char* p) {
+    return *p == '\n' || (w->loneCrEndsLine && LoneCr(p));
+}
 
-// What a block passes to the one around it when it closes: the likely fault of a chain of
-// blocks that all closed wrongly, up to this one.
-struct Suspect {
-    Place opener;  // an opener left open: its closer closed an outer block instead
-    Place closer;  // a closer that closed an outer block too early
-    bool haveOpener, haveCloser;
-};
-
-struct Opener {
-    Place place;
-    bool trailing;    // nothing but blanks after it on its line, as a block's opener stands
-    bool suspicious;  // its block holds a line no deeper than its own
-    Suspect inside;   // from the blocks in it
-};
-
-// One kind's brackets as the scan counts them.
-struct KindWatch {
-    bool watched;
-    Opener open[kTrackedDepth];  // the outermost open openers, the outermost first
-    std::int32_t openCount;
-    std::int64_t deeper;  // open openers above the tracked ones
-    std::int32_t lastLine;
-    Suspect outside;  // from the blocks at the top level
-    Place firstSurplus, surplusFault;
-    bool haveSurplus;
-};
-
-// How far the current line has been read, so that many brackets on one long line cost no more
-// than one read of it.
-struct LineCursor {
-    const char* at;  // null before the first place
-    Place place;     // of the byte at `at`
-};
-
-struct Watch : BracketObserver {
-    const char* text = nullptr;
-    KindWatch kinds[3] = {};
-    bool watchQuotes = false;
-    Place quote = {}, openingQuote = {};
-    bool haveOpeningQuote = false;
-    LineCursor cursor = {};
-};
-
-// The place of the byte at `at` on the given line; the scan reports in text order, so the read
-// goes on from the last place on the same line.
-Place PlaceOf(Watch* w, const char* at, std::int32_t line) {
-    LineCursor& c = w->cursor;
-    const char* p;
-    Place place;
-    if (c.at && c.place.line == line && c.at <= at) {
-        p = c.at;
-        place = c.place;
-    } else {
-        p = at;
-        while (p > w->text && p[-1] != '\n') --p;
-        place = {line, 1, 0, true};
+// Whether the line that ends just before lineStart ends with a backslash that joins the next
+// line to it.
+bool Continued(const Watch* w, const char* lineStart) {
+    const char* p = lineStart - 1;  // its line end
+    if (p < w->text) return false;
+    if (*p == '\n' && p > w->text && p[-1] == '\r') --p;
+    int backslashes = 0;
+    while (p > w->text && p[-1] == '\\') {
+        --p;
+        ++backslashes;
     }
-    for (; p < at; ++p) {
-        if (*p == '\n') {  // only where the line counts differ from the line ends
-            place = {line, 1, 0, true};
-            continue;
-        }
-        ++place.column;
-        if (*p == ' ' || *p == '\r' || *p == '\f' || *p == '\v') {
-            if (place.leading) ++place.indent;
-        } else if (*p == '\t') {
-            if (place.leading) place.indent = (place.indent / kTabWidth + 1) * kTabWidth;
-        } else {
-            place.leading = false;
-        }
+    return backslashes % 2 == 1;
+}
+
+const char* StartOfLine(const Watch* w, const char* at) {
+    const char* p = at;
+    while (p > w->text && !LineEnd(w, p - 1)) --p;
+    return p;
+}
+
+// The line on which the logical line of the line at lineStart begins.
+std::int32_t LogicalStart(const Watch* w, const char* lineStart, std::int32_t line) {
+    std::int32_t logical = line;
+    const char* p = lineStart;
+    while (logical > 1 && Continued(w, p)) {
+        const LineCursor& c = w->cursor;
+        if (c.at && c.place.line == logical - 1) return c.place.logical;
+        p = StartOfLine(w, p - 1);
+        --logical;
     }
-    c = {at, place};
-    return place;
+    return logical;
 }
 
 bool Trailing(const char* at) {
@@ -102,6 +60,7 @@ void Counted(BracketObserver* self, BracketKindId id, bool opens, const char* at
     Watch* w = static_cast<Watch*>(self);
     if (id == kDoubleQuotes) {
         if (!w->watchQuotes) return;
+        if (w->pairQuotes) return PairQuote(w, at, line);
         w->quote = PlaceOf(w, at, line);
         if (opens) w->openingQuote = w->quote;
         w->haveOpeningQuote = w->haveOpeningQuote || opens;
@@ -110,18 +69,19 @@ void Counted(BracketObserver* self, BracketKindId id, bool opens, const char* at
     KindWatch& k = w->kinds[id];
     if (!k.watched) return;
     const Place here = PlaceOf(w, at, line);
-    // A line inside a block, not deeper than the line that opened it: that block may have been
-    // left open above it. Its own closer, leading its line, is exempt.
-    if (line != k.lastLine && !(here.leading && !opens) && k.openCount > 0 && k.deeper == 0) {
-        Opener& top = k.open[k.openCount - 1];
-        if (top.place.line < line && here.indent <= top.place.indent) top.suspicious = true;
-    }
+    // Its own closer, leading its line, is exempt.
+    if (!(here.leading && !opens)) NoteLine(w, &k, here);
     k.lastLine = line;
     if (opens) {
-        if (k.openCount < kTrackedDepth)
-            k.open[k.openCount++] = {here, Trailing(at), false, {}};
-        else
+        if (k.openCount < kTrackedDepth) {
+            Opener& o = k.open[k.openCount++];
+            o = Opener{};
+            o.at = at;
+            o.place = here;
+            o.trailing = Trailing(at);
+        } else {
             ++k.deeper;
+        }
         return;
     }
     if (k.deeper > 0) {
@@ -137,17 +97,25 @@ void Counted(BracketObserver* self, BracketKindId id, bool opens, const char* at
         return;
     }
     const Opener o = k.open[--k.openCount];
-    Suspect& around = k.openCount == 0 ? k.outside : k.open[k.openCount - 1].inside;
+    Opener* parent = k.openCount == 0 ? nullptr : &k.open[k.openCount - 1];
+    Suspect& around = parent ? parent->inside : k.outside;
     Suspect passed = {};
-    if (here.line == o.place.line) {
-        passed = o.inside;  // a pair on one line says nothing of the lines around it
+    if (here.logical == o.place.logical) {
+        passed = o.inside;  // a pair on one logical line says nothing of the lines around it
+    } else if (here.leading && here.indent == o.place.indent && o.trailing && !o.deeperInside) {
+        // A block written flush with its opener, nothing inside it deeper: no indentation to
+        // judge it by, so it passes on what its inner blocks suspect.
+        if (parent) parent->lastBlock = o.place;
+        passed = o.inside;
     } else {
+        if (parent) parent->lastBlock = o.place;
         // A closer leading its line belongs at its opener's indentation: one further left
         // closes an outer block, so this opener lost its own; one further right closes an
         // outer block too early. A block that opens or closes inside a line, over several
         // lines, likely lost one of its own ends.
-        const bool lostCloser =
-            here.leading ? here.indent < o.place.indent : !o.trailing || o.suspicious;
+        // An expression or argument list that closes inside a line runs over lines by design.
+        const bool lostCloser = here.leading ? here.indent < o.place.indent || !o.trailing
+                                             : (!o.trailing && !o.plain) || LeftOpenAbove(o);
         const bool closesEarly = here.leading ? here.indent > o.place.indent : true;
         if (lostCloser) {
             passed.opener = o.inside.haveOpener ? o.inside.opener : o.place;
@@ -169,63 +137,170 @@ void Counted(BracketObserver* self, BracketKindId id, bool opens, const char* at
     }
 }
 
+struct Clue {
+    bool seen;
+    Place seenAt, fault;
+    FaultClue clue;
+    TextPlace related;
+};
+
+bool Earlier(const Place& a, const Place& b) {
+    return a.line < b.line || (a.line == b.line && a.column < b.column);
+}
+
+TextPlace At(const Place& p) {
+    return {p.line, p.column};
+}
+
+// The likely fault of a kind whose openers outnumber its closers: the innermost open block that
+// took a suspect, or is one; else the start of the run still open.
+BracketFault OpenerFault(const KindWatch& k) {
+    Place run = {};
+    if (k.openCount > 0) run = k.open[0].place;
+    Place fault = run;
+    // Nesting deeper than is followed: nothing known of the innermost blocks.
+    for (const Opener* o = k.open + k.openCount; k.deeper == 0 && o-- != k.open;) {
+        if (o->inside.haveOpener) {
+            fault = o->inside.opener;
+            break;
+        }
+        if (LeftOpenAbove(*o) || !o->trailing) {
+            fault = o->place;
+            break;
+        }
+    }
+    return {fault.line, fault.column, true, FaultClue::kNesting, run.line, run.column, {}};
+}
+
+BracketFault CloserFault(const KindWatch& k) {
+    const Place run = k.firstSurplus;
+    const Place fault = k.haveSurplus ? k.surplusFault : run;
+    return {fault.line, fault.column, false, FaultClue::kNesting, run.line, run.column, {}};
+}
+
 }  // namespace
 
+void NoteLine(Watch* w, KindWatch* k, const Place& here) {
+    (void)w;
+    if (here.line == k->lastLine || k->openCount == 0 || k->deeper > 0) return;
+    Opener& top = k->open[k->openCount - 1];
+    if (top.place.line < here.line) {
+        if (here.indent <= top.place.indent)
+            top.suspicious = true;
+        else
+            top.deeperInside = true;
+    }
+    k->lastLine = here.line;
+}
+
+// The scan reports in text order, so the read goes on from the last place on the same line.
+Place PlaceOf(Watch* w, const char* at, std::int32_t line) {
+    LineCursor& c = w->cursor;
+    const char* p;
+    Place place;
+    if (c.at && c.place.line == line && c.at <= at) {
+        p = c.at;
+        place = c.place;
+    } else {
+        p = StartOfLine(w, at);
+        place = {line, 1, 0, LogicalStart(w, p, line), true};
+    }
+    for (; p < at; ++p) {
+        if (LineEnd(w, p)) {  // only where the line counts differ from the line ends
+            place = {line, 1, 0, line, true};
+            continue;
+        }
+        ++place.column;
+        if (*p == ' ' || *p == '\r' || *p == '\f' || *p == '\v') {
+            if (place.leading) ++place.indent;
+        } else if (*p == '\t') {
+            if (place.leading) place.indent = (place.indent / kTabWidth + 1) * kTabWidth;
+        } else {
+            place.leading = false;
+        }
+    }
+    c = {at, place};
+    return place;
+}
+
 void FindLikelyFaults(const char* text, bool tclRules, const ParityStats& stats,
-                      LikelyFaults* faults) {
+                      LikelyFaults* faults, bool tclTrouble) {
     *faults = LikelyFaults{};
     const std::int32_t depths[3] = {stats.squareDepth, stats.curlyDepth, stats.curvedDepth};
     Watch watch;
     watch.counted = Counted;
-    watch.text = text;
-    bool any = false;
+    watch.faults = faults;
+    watch.text = tclRules && text ? reinterpret_cast<const char*>(SkipByteOrderMark(
+                                        reinterpret_cast<const unsigned char*>(text)))
+                                  : text;
+    watch.loneCrEndsLine = tclRules;
+    bool any = tclRules && tclTrouble;
     for (int i = 0; i < 3; ++i) {
         watch.kinds[i].watched = depths[i] != 0;
         any = any || depths[i] != 0;
     }
     watch.watchQuotes = stats.quoteCount % 2 != 0;
+    watch.pairQuotes = !tclRules;
     any = any || watch.watchQuotes;
     if (!any || !text) return;
 
     ScanOptions options = {};
     options.observer = &watch;
     ParityStats again;
-    if (tclRules)
-        ScanTclText(text, &options, &again, nullptr);
-    else
+    if (tclRules) {
+        WatchTclClues(&watch);
+        watch.tclClues = true;
+        ScanTclText(text, &options, &again, nullptr, &watch);
+    } else {
         ScanTextOn(ScanPath::kPlain, text, &options, &again);
+    }
 
     if (watch.watchQuotes) {
         const Place quote = watch.haveOpeningQuote ? watch.openingQuote : watch.quote;
         faults->quoteLine = quote.line;
         faults->quoteColumn = quote.column;
+        if (watch.pairQuotes) FinishQuotePairs(&watch);
+    }
+    if (watch.tclClues) FinishTclClues(&watch);
+    const TclClues& c = watch.clues;
+    if (c.badWord) {
+        faults->quoteLine = c.badWordOpener.line;
+        faults->quoteColumn = c.badWordOpener.column;
+        faults->quoteClue = FaultClue::kStringRunsOn;
+        faults->quoteEnd = At(c.badWordEnd);
     }
     for (int i = 0; i < 3; ++i) {
         const KindWatch& k = watch.kinds[i];
-        BracketFault& f = faults->kinds[i];
         if (!k.watched) continue;
-        Place run = {};
-        if (depths[i] > 0) {
-            // The run still open at the end began at the bottom of the stack of open openers;
-            // the innermost open block that took a suspect, or is one, likely lost its closer.
-            if (k.openCount > 0) run = k.open[0].place;
-            Place fault = run;
-            // Nesting deeper than is followed: nothing known of the innermost blocks.
-            for (const Opener* o = k.open + k.openCount; k.deeper == 0 && o-- != k.open;) {
-                if (o->inside.haveOpener) {
-                    fault = o->inside.opener;
-                    break;
-                }
-                if (o->suspicious || !o->trailing) {
-                    fault = o->place;
-                    break;
-                }
-            }
-            f = {fault.line, fault.column, true, run.line, run.column};
-        } else {
-            run = k.firstSurplus;
-            const Place fault = k.haveSurplus ? k.surplusFault : run;
-            f = {fault.line, fault.column, false, run.line, run.column};
+        BracketFault& f = faults->kinds[i];
+        f = depths[i] > 0 ? OpenerFault(k) : CloserFault(k);
+        if (i != kCurlyBraces) continue;
+        // Of the clues to a lost '}', the earliest: a fault spoils what follows it. A definition
+        // inside a body may be meant, so it counts only when nothing else tells.
+        const Clue clues[3] = {
+            {c.blockInPlain, c.plainOpener, c.plainOpener, FaultClue::kExpression, {}},
+            {c.branchWord, c.branch, c.branch, FaultClue::kBranchWord, At(c.branchBlock)},
+            {c.definition, c.definitionPlace, c.definitionFault, FaultClue::kDefinition,
+             At(c.definitionPlace)},
+        };
+        const Clue* first = nullptr;
+        for (const Clue& clue : clues) {
+            if (!clue.seen) continue;
+            const bool weak = clue.clue == FaultClue::kDefinition;
+            if (!first || (!weak && (first->clue == FaultClue::kDefinition ||
+                                     Earlier(clue.seenAt, first->seenAt))))
+                first = &clue;
+        }
+        if (depths[i] > 0 && first) {
+            f.line = first->fault.line;
+            f.column = first->fault.column;
+            f.clue = first->clue;
+            f.related = first->related;
+        } else if (depths[i] < 0 && c.missingBody) {
+            f.line = c.bodyPlace.line;
+            f.column = c.bodyPlace.column;
+            f.clue = FaultClue::kMissingBody;
+            f.related = At(k.firstSurplus);
         }
     }
 }

@@ -46,7 +46,15 @@ TEST(FindLikelyFaultsTest, PointsIntoTheBlockThatLostItsPartner) {
          "    }\n"
          "    return $a\n"
          "}\n",
-         true, kCurlyBraces, 4, 5, false, 6},
+         false, kCurlyBraces, 4, 5, false, 6},
+        {"the Tcl rules: a command without its body lost its '{' at the end of its line",
+         "proc one {a} {\n"
+         "    foreach x $a\n"
+         "        puts $x\n"
+         "    }\n"
+         "    return $a\n"
+         "}\n",
+         true, kCurlyBraces, 2, 17, false, 6},
         {"tabs count to the next multiple of 8",
          "proc one {} {\n"
          "\twhile 1 {\n"

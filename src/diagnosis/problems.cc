@@ -63,6 +63,112 @@ bool SameFault(const char* message, ProblemCode code) {
     }
 }
 
+constexpr const char* kTclMissingBracket = "missing close-bracket";
+constexpr const char* kTclMissingQuote = "missing \"";
+constexpr const char* kBracketLeftWithIt = "the '[' around it is left open with it";
+constexpr const char* kQuoteLeftWithIt = "the string around it is left open with it";
+constexpr const char* kBracketLeftInIt = "a '[' in it is left open with it";
+constexpr const char* kQuoteLeftInIt = "a string in it is left open with it";
+constexpr const char* kStringRunsOn = "'\"' is not closed on its line";
+constexpr const char* kStringEnds =
+    "Tcl ends the string at the next '\"' and finds extra characters after it";
+constexpr const char* kBeforeBranch = "missing '}' before this branch";
+constexpr const char* kBranchBlock = "the block it should close opens here";
+constexpr const char* kDefinitionInside = "a definition here lies inside it";
+constexpr const char* kMissingBody = "missing '{' to open the body";
+constexpr const char* kBodyCloser = "its '}' is left over here";
+
+struct Problems {
+    Problem* problems;
+    int count;
+};
+
+// Whether the problem or one of its notes stands at the place.
+bool Names(const Problem& p, std::int32_t line, std::int32_t column) {
+    if (p.line == line && p.column == column) return true;
+    for (int i = 0; i < p.noteCount; ++i)
+        if (p.notes[i].line == line && p.notes[i].column == column) return true;
+    return false;
+}
+
+// A new problem, its message null for the default one; null when the list is full.
+Problem* Add(Problems* all, ProblemCode code, std::int32_t line, std::int32_t column,
+             const char* message) {
+    if (all->count == kMaxProblems) return nullptr;
+    Problem& p = all->problems[all->count++];
+    p = {};
+    p.code = code;
+    p.line = line ? line : 1;
+    p.column = column ? column : 1;
+    p.message = message;
+    return &p;
+}
+
+const char* DefaultMessage(const Problem& p) {
+    switch (p.code) {
+        case ProblemCode::kBracketNeverClosed:
+            return kNeverClosed[kSquareBrackets];
+        case ProblemCode::kBraceNeverClosed:
+            return kNeverClosed[kCurlyBraces];
+        case ProblemCode::kParenNeverClosed:
+            return kNeverClosed[kCurvedBrackets];
+        case ProblemCode::kBracketWithoutOpener:
+            return kNoOpener[kSquareBrackets];
+        case ProblemCode::kBraceWithoutOpener:
+            return kNoOpener[kCurlyBraces];
+        case ProblemCode::kParenWithoutOpener:
+            return kNoOpener[kCurvedBrackets];
+        case ProblemCode::kQuoteNeverClosed:
+            return "'\"' is never closed";
+        default:
+            return "";
+    }
+}
+
+// What Tcl said, as a note on an error that says it otherwise.
+const char* TclSays(const char* message) {
+    static constexpr const char* kSays[][2] = {
+        {"missing close-brace", "Tcl's parser gives up here: missing close-brace"},
+        {"missing close-bracket", "Tcl's parser gives up here: missing close-bracket"},
+        {"missing \"", "Tcl's parser gives up here: missing \""},
+        {"missing )", "Tcl's parser gives up here: missing )"},
+        {"missing close-brace for variable name",
+         "Tcl's parser gives up here: missing close-brace for variable name"},
+        {"extra characters after close-brace",
+         "Tcl's parser gives up here: extra characters after close-brace"},
+        {"extra characters after close-quote",
+         "Tcl's parser gives up here: extra characters after close-quote"},
+    };
+    for (const auto& says : kSays)
+        if (message && std::strcmp(message, says[0]) == 0) return says[1];
+    return kTclStops;
+}
+
+// The error of a bracket kind that does not balance, at its likely fault; its message is the
+// default one unless the clue says more.
+void AddBracketProblem(Problems* all, BracketKindId kind, std::int32_t depth,
+                       const BracketFault& f) {
+    Problem* p = Add(all, depth > 0 ? kNeverClosedCode[kind] : kWithoutOpenerCode[kind], f.line,
+                     f.column, nullptr);
+    if (!p) return;
+    switch (f.clue) {
+        case FaultClue::kBranchWord:
+            p->message = kBeforeBranch;
+            AddNote(p, f.related.line, f.related.column, kBranchBlock);
+            break;
+        case FaultClue::kDefinition:
+            AddNote(p, f.related.line, f.related.column, kDefinitionInside);
+            break;
+        case FaultClue::kMissingBody:
+            p->message = kMissingBody;
+            AddNote(p, f.related.line, f.related.column, kBodyCloser);
+            break;
+        default:
+            break;
+    }
+    AddNote(p, f.runLine, f.runColumn, depth > 0 ? kRunStart[kind] : kFirstSurplus[kind]);
+}
+
 }  // namespace
 
 const char* ProblemCodeName(ProblemCode code) {
@@ -92,51 +198,78 @@ void ListProblems(const char* text, std::size_t size, bool tclRules, const Parit
     if (!list) return;
     *list = ProblemList{};
     DescribeUnreadText(text, size, stats.textLength, list->unread, sizeof list->unread);
+    const bool tclTrouble = tclRules && error && error->line != 0;
 
     LikelyFaults faults;
-    FindLikelyFaults(text, tclRules, stats, &faults);
-    Problem* problems = list->problems;
-    int count = 0;
+    FindLikelyFaults(text, tclRules, stats, &faults, tclTrouble);
+    Problems all = {list->problems, 0};
     const std::int32_t depths[3] = {stats.squareDepth, stats.curlyDepth, stats.curvedDepth};
+
+    // Under the Tcl rules a '[' or '"' is at fault where the rules ended it without its closer;
+    // what ended with it is told in a note.
+    // The innermost is at fault, unless the one around it began on an earlier line: that one
+    // ran on over lines meant otherwise (a comment read as a command, say), and left it open.
+    for (int i = 0; i < faults.leftOpenCount; ++i) {
+        const LeftOpen& o = faults.leftOpen[i];
+        const bool outerFirst = o.outer.line != 0 && o.outer.line < o.at.line;
+        const BracketKindId kind = outerFirst ? o.outerKind : o.kind;
+        const TextPlace at = outerFirst ? o.outer : o.at;
+        const BracketKindId otherKind = outerFirst ? o.kind : o.outerKind;
+        const TextPlace other = outerFirst ? o.at : o.outer;
+        const bool quote = kind == kDoubleQuotes;
+        Problem* p =
+            Add(&all, quote ? ProblemCode::kQuoteNeverClosed : ProblemCode::kBracketNeverClosed,
+                at.line, at.column, quote ? kTclMissingQuote : kTclMissingBracket);
+        if (p && other.line != 0)
+            AddNote(p, other.line, other.column,
+                    otherKind == kDoubleQuotes
+                        ? (outerFirst ? kQuoteLeftInIt : kQuoteLeftWithIt)
+                        : (outerFirst ? kBracketLeftInIt : kBracketLeftWithIt));
+    }
+
     for (int i = 0; i < 3; ++i) {
         if (depths[i] == 0) continue;
-        const BracketFault& f = faults.kinds[i];
-        Problem& p = problems[count++];
-        p = {};
-        p.code = depths[i] > 0 ? kNeverClosedCode[i] : kWithoutOpenerCode[i];
-        p.line = f.line ? f.line : 1;
-        p.column = f.column ? f.column : 1;
-        p.message = depths[i] > 0 ? kNeverClosed[i] : kNoOpener[i];
-        AddNote(&p, f.runLine, f.runColumn, depths[i] > 0 ? kRunStart[i] : kFirstSurplus[i]);
+        // Under the Tcl rules every '[' left open ended with one of the above, or with a brace
+        // that is its own fault.
+        if (tclRules && i == kSquareBrackets && depths[i] > 0) continue;
+        AddBracketProblem(&all, static_cast<BracketKindId>(i), depths[i], faults.kinds[i]);
     }
-    if (stats.quoteCount % 2 != 0) {
-        Problem& p = problems[count++];
-        p = {};
-        p.code = ProblemCode::kQuoteNeverClosed;
-        p.line = faults.quoteLine ? faults.quoteLine : 1;
-        p.column = faults.quoteColumn ? faults.quoteColumn : 1;
-        p.message = "'\"' is never closed";
+    const bool oddQuotes = stats.quoteCount % 2 != 0;
+    if (faults.quoteClue == FaultClue::kStringRunsOn) {
+        Problem* p = Add(&all, ProblemCode::kQuoteNeverClosed, faults.quoteLine, faults.quoteColumn,
+                         kStringRunsOn);
+        if (p) AddNote(p, faults.quoteEnd.line, faults.quoteEnd.column, kStringEnds);
+    } else if (oddQuotes && !tclRules) {
+        // Under the Tcl rules a quote left open ended with one of the left-open faults.
+        Add(&all, ProblemCode::kQuoteNeverClosed, faults.quoteLine, faults.quoteColumn,
+            "'\"' is never closed");
     }
-    if (error && error->line != 0) {
+
+    if (tclTrouble) {
         // Tcl's message names the fault better than a count: it goes to the error of the same
         // fault, with a note where Tcl gave up when that is elsewhere.
         Problem* same = nullptr;
-        for (int i = 0; i < count && !same; ++i)
-            if (SameFault(error->message, problems[i].code)) same = &problems[i];
-        if (same) {
+        for (int i = 0; i < all.count && !same; ++i)
+            if (SameFault(error->message, all.problems[i].code) &&
+                Names(all.problems[i], error->line, error->column))
+                same = &all.problems[i];
+        for (int i = 0; i < all.count && !same; ++i)
+            if (SameFault(error->message, all.problems[i].code)) same = &all.problems[i];
+        if (same && same->message == nullptr) {
             same->message = error->message;
             AddNote(same, error->line, error->column, kTclStops);
+        } else if (same) {
+            AddNote(same, error->line, error->column, TclSays(error->message));
         } else {
-            Problem& p = problems[count++];
-            p = {};
-            p.code = ProblemCode::kTclSyntax;
-            p.line = error->line;
-            p.column = error->column;
-            p.message = error->message;
+            Add(&all, ProblemCode::kTclSyntax, error->line, error->column, error->message);
         }
     }
+    for (int i = 0; i < all.count; ++i)
+        if (!all.problems[i].message) all.problems[i].message = DefaultMessage(all.problems[i]);
 
     // In the order of their places, as a compiler reports: a short insertion sort.
+    Problem* problems = list->problems;
+    const int count = all.count;
     for (int i = 1; i < count; ++i)
         for (int j = i; j > 0 && Before(problems[j], problems[j - 1]); --j) {
             const Problem swap = problems[j];

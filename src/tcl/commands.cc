@@ -7,23 +7,26 @@ namespace {
 
 enum Command : std::uint8_t {
     kOther,
-    kProc,            // proc name args BODY
-    kIf,              // if EXPR ?then? BODY ?elseif EXPR ?then? BODY? ... ?else? ?BODY?
-    kWhile,           // while EXPR BODY
-    kFor,             // for START EXPR NEXT BODY
-    kForeach,         // foreach vars list ?vars list ...? BODY (lmap too)
-    kFirstIsScript,   // catch, time, timerate, destructor, typeconstructor
-    kEval,            // eval, uplevel: every braced argument
-    kTry,             // try BODY ?on code vars BODY? ?trap pattern vars BODY? ?finally BODY?
-    kSwitch,          // switch ?options? string {pattern BODY ...} | pattern BODY ...
-    kNamespace,       // namespace eval|inscope ns BODY, namespace code BODY
-    kAfter,           // after ms|idle BODY
-    kExprCommand,     // expr EXPR
-    kThirdIsScript,   // bind tag seq BODY, method name args BODY, typemethod, onconfigure
-    kSecondIsScript,  // constructor args BODY, oncget, oo::define, snit::type name BODY ...
-    kOoClass,         // oo::class create name BODY
-    kDict,            // dict for|map vars d BODY, dict with var ?key? BODY
-    kPackage,         // package ifneeded name version BODY
+    kProc,           // proc name args BODY
+    kIf,             // if EXPR ?then? BODY ?elseif EXPR ?then? BODY? ... ?else? ?BODY?
+    kWhile,          // while EXPR BODY
+    kFor,            // for START EXPR NEXT BODY
+    kForeach,        // foreach vars list ?vars list ...? BODY (lmap too)
+    kFirstIsScript,  // catch, time, timerate
+    kDestructor,     // destructor BODY, typeconstructor BODY
+    kEval,           // eval, uplevel: every braced argument
+    kTry,            // try BODY ?on code vars BODY? ?trap pattern vars BODY? ?finally BODY?
+    kSwitch,         // switch ?options? string {pattern BODY ...} | pattern BODY ...
+    kNamespace,      // namespace eval|inscope ns BODY, namespace code BODY
+    kAfter,          // after ms|idle BODY
+    kExprCommand,    // expr EXPR
+    kThirdIsScript,  // bind tag seq BODY
+    kMethod,         // method name args BODY, typemethod, onconfigure
+    kConstructor,    // constructor args BODY, oncget name BODY
+    kClassBody,      // oo::define, snit::type, itcl::class ... name BODY
+    kOoClass,        // oo::class create name BODY
+    kDict,           // dict for|map vars d BODY, dict with var ?key? BODY
+    kPackage,        // package ifneeded name version BODY
 };
 
 // Keyword states.
@@ -35,6 +38,9 @@ enum : std::uint8_t {
     kIfAfterBody,
     kIfElseBody,
     kIfDone,
+    kIfSkippedBody,  // the body after a condition that is a literal false
+    // while
+    kWhileSkippedBody = 1,
     // try
     kTryBody = 0,
     kTryHandlers,
@@ -75,8 +81,8 @@ constexpr Known kKnown[] = {
     {"catch", kFirstIsScript},
     {"time", kFirstIsScript},
     {"timerate", kFirstIsScript},
-    {"destructor", kFirstIsScript},
-    {"typeconstructor", kFirstIsScript},
+    {"destructor", kDestructor},
+    {"typeconstructor", kDestructor},
     {"eval", kEval},
     {"uplevel", kEval},
     {"try", kTry},
@@ -85,18 +91,18 @@ constexpr Known kKnown[] = {
     {"after", kAfter},
     {"expr", kExprCommand},
     {"bind", kThirdIsScript},
-    {"method", kThirdIsScript},
-    {"typemethod", kThirdIsScript},
-    {"onconfigure", kThirdIsScript},
-    {"constructor", kSecondIsScript},
-    {"oncget", kSecondIsScript},
-    {"oo::define", kSecondIsScript},
-    {"oo::objdefine", kSecondIsScript},
-    {"snit::type", kSecondIsScript},
-    {"snit::widget", kSecondIsScript},
-    {"snit::widgetadaptor", kSecondIsScript},
-    {"snit::typeadaptor", kSecondIsScript},
-    {"itcl::class", kSecondIsScript},
+    {"method", kMethod},
+    {"typemethod", kMethod},
+    {"onconfigure", kMethod},
+    {"constructor", kConstructor},
+    {"oncget", kConstructor},
+    {"oo::define", kClassBody},
+    {"oo::objdefine", kClassBody},
+    {"snit::type", kClassBody},
+    {"snit::widget", kClassBody},
+    {"snit::widgetadaptor", kClassBody},
+    {"snit::typeadaptor", kClassBody},
+    {"itcl::class", kClassBody},
     {"oo::class", kOoClass},
     {"dict", kDict},
     {"package", kPackage},
@@ -104,6 +110,25 @@ constexpr Known kKnown[] = {
 
 bool Is(const char* literal, std::size_t length, std::string_view word) {
     return literal && word.size() == length && std::memcmp(literal, word.data(), length) == 0;
+}
+
+// A condition that is false as written: Tcl compiles no body after it, so the body is never
+// parsed and may hold any text whose braces balance (the usual way to comment out a block).
+bool IsFalseLiteral(const char* literal, std::size_t length) {
+    if (!literal) return false;
+    while (length > 0 && (*literal == ' ' || *literal == '\t')) {
+        ++literal;
+        --length;
+    }
+    while (length > 0 && (literal[length - 1] == ' ' || literal[length - 1] == '\t')) --length;
+    char lower[6] = {};
+    if (length == 0 || length >= sizeof lower) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = literal[i];
+        lower[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return Is(lower, length, "0") || Is(lower, length, "false") || Is(lower, length, "no") ||
+           Is(lower, length, "off");
 }
 
 // The known names in an open-addressing table, built when compiling: a command name costs a
@@ -168,6 +193,8 @@ std::uint8_t SubcommandState(Command command, const char* literal, std::size_t l
             if (Is(literal, length, "cancel") || Is(literal, length, "info"))
                 return kSubcommandData;
             return kSubcommandOther;
+        case kWhile:
+            return IsFalseLiteral(literal, length) ? kWhileSkippedBody : kStart;
         default:
             return kStart;
     }
@@ -176,9 +203,10 @@ std::uint8_t SubcommandState(Command command, const char* literal, std::size_t l
 std::uint8_t NextIfState(std::uint8_t state, const char* literal, std::size_t length) {
     switch (state) {
         case kIfCondition:
-            return kIfBody;
+            return IsFalseLiteral(literal, length) ? kIfSkippedBody : kIfBody;
         case kIfBody:
-            return Is(literal, length, "then") ? kIfBody : kIfAfterBody;
+        case kIfSkippedBody:
+            return Is(literal, length, "then") ? state : std::uint8_t{kIfAfterBody};
         case kIfAfterBody:
             if (Is(literal, length, "elseif")) return kIfCondition;
             if (Is(literal, length, "else")) return kIfElseBody;
@@ -241,17 +269,18 @@ WordRole RoleOfBracedWord(const CommandWords& words) {
         case kProc:
             return index == 3 ? WordRole::kScript : WordRole::kData;
         case kIf:
-            if (index == 0 || state == kIfDone) return WordRole::kData;
+            if (index == 0 || state == kIfDone || state == kIfSkippedBody) return WordRole::kData;
             return state == kIfCondition ? WordRole::kExpr : WordRole::kScript;
         case kWhile:
             if (index == 1) return WordRole::kExpr;
-            return index == 2 ? WordRole::kScript : WordRole::kData;
+            return index == 2 && state != kWhileSkippedBody ? WordRole::kScript : WordRole::kData;
         case kFor:
             if (index == 2) return WordRole::kExpr;
             return index >= 1 && index <= 4 ? WordRole::kScript : WordRole::kData;
         case kForeach:  // a braced variable list read as a script holds nothing that counts
             return index >= 3 && index % 2 == 1 ? WordRole::kScript : WordRole::kData;
         case kFirstIsScript:
+        case kDestructor:
             return index == 1 ? WordRole::kScript : WordRole::kData;
         case kEval:
             return index >= 1 ? WordRole::kScript : WordRole::kData;
@@ -264,8 +293,10 @@ WordRole RoleOfBracedWord(const CommandWords& words) {
         case kExprCommand:
             return index >= 1 ? WordRole::kExpr : WordRole::kData;
         case kThirdIsScript:
+        case kMethod:
             return index == 3 ? WordRole::kScript : WordRole::kData;
-        case kSecondIsScript:
+        case kConstructor:
+        case kClassBody:
             return index == 2 ? WordRole::kScript : WordRole::kData;
         case kAfter:
             return index >= 2 && state != kSubcommandData ? WordRole::kScript : WordRole::kData;
@@ -309,4 +340,81 @@ void PassWordOfKnownCommand(CommandWords* words, const char* literal, std::size_
     if (IsScriptOption(literal, length)) next |= kAfterScriptOption;
     words->state = next;
     if (words->index < UINT16_MAX) ++words->index;
+}
+
+BodyKind BodyOfBracedWord(const CommandWords& words) {
+    if (RoleOfBracedWord(words) != WordRole::kScript || (words.state & kAfterScriptOption))
+        return BodyKind::kOther;
+    switch (words.command) {
+        case kProc:
+        case kMethod:
+        case kConstructor:
+        case kDestructor:
+            return BodyKind::kProcedure;
+        case kClassBody:
+            return BodyKind::kContainer;
+        case kNamespace:
+        case kOoClass:
+            return words.index == 3 ? BodyKind::kContainer : BodyKind::kOther;
+        default:
+            return BodyKind::kOther;
+    }
+}
+
+CommandClass ClassOfCommand(const char* literal, std::size_t length) {
+    if (Is(literal, length, "else") || Is(literal, length, "elseif"))
+        return CommandClass::kContinuation;
+    switch (LookUp(literal, length)) {
+        case kProc:
+        case kMethod:
+        case kConstructor:
+        case kDestructor:
+        case kClassBody:
+        case kOoClass:
+            return CommandClass::kDefinition;
+        default:
+            return CommandClass::kOther;
+    }
+}
+
+bool MissesBody(const CommandWords& words) {
+    const unsigned index = words.index;
+    const std::uint8_t state = words.state & ~kAfterScriptOption;
+    switch (words.command) {
+        case kProc:
+        case kMethod:
+            return index == 3;
+        case kConstructor:
+        case kClassBody:
+            return index == 2;
+        case kDestructor:
+            return index == 1;
+        case kIf:
+            return index >= 2 &&
+                   (state == kIfBody || state == kIfSkippedBody || state == kIfElseBody);
+        case kWhile:
+            return index == 2;
+        case kFor:
+            return index == 4;
+        case kForeach:
+            return index >= 3 && index % 2 == 1;
+        case kNamespace:
+            return index == 3 && state == kSubcommandScriptAt3;
+        case kSwitch:
+            return state == kSwitchCases && index >= 2;
+        default:
+            return false;
+    }
+}
+
+bool IsArgumentList(const CommandWords& words) {
+    switch (words.command) {
+        case kProc:
+        case kMethod:
+            return words.index == 2;
+        case kConstructor:
+            return words.index == 1;
+        default:
+            return false;
+    }
 }

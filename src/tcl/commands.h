@@ -28,6 +28,33 @@ inline bool NeedsWords(const CommandWords& words) {
     return words.command != 0 || words.index == 0;
 }
 
+// What a braced script is the body of.
+enum class BodyKind : std::uint8_t {
+    kOther,      // a script that runs where it stands: if, foreach, catch, eval ...
+    kProcedure,  // a script that runs when called: proc, method, constructor, destructor
+    kContainer,  // a script of definitions: namespace eval, oo::class create, class bodies
+};
+
+// What the braced word that starts the current word is the body of.
+BodyKind BodyOfBracedWord(const CommandWords& words);
+
+enum class CommandClass : std::uint8_t {
+    kOther,
+    kDefinition,    // proc, method, constructor, class definitions: at home at the top level and
+                    // in containers, not inside a procedure's body
+    kContinuation,  // else, elseif: words that only continue an if, never a command of their own
+};
+
+// Whether the braced word that starts the current word is a procedure's argument list.
+bool IsArgumentList(const CommandWords& words);
+
+// What a command named by the plain word `literal` is.
+CommandClass ClassOfCommand(const char* literal, std::size_t length);
+
+// Whether a command that ends after these words lacks the body it needs: `if {$x}`,
+// `proc p {a}`, `foreach x $l`, `while 1`, `switch $x`.
+bool MissesBody(const CommandWords& words);
+
 // -command, -postcommand, -xscrollcommand ...: options whose value is a script.
 bool IsScriptOption(const char* literal, std::size_t length);
 

@@ -26,6 +26,8 @@ struct Frame {
     ScriptEnd end;            // scripts: what closes them; braced scripts end at a brace
     std::uint8_t state;       // scripts and case lists
     bool substitutes;         // quoted: [ and $ work inside; not in a case list's quoted element
+    bool guessed;             // braced scripts: only guessed to be one (see ScriptArguments)
+    bool plain;               // braced words that hold no blocks: expressions, argument lists
     CommandWords words;       // scripts: the command being read; case lists: the element count
     std::int32_t base;        // frames that end at a brace: the brace depth before their '{'
     std::int32_t outerBase;   // such frames: the innermost base around them, -1 for none
@@ -41,9 +43,9 @@ bool EndsAtBrace(const Frame& f) {
 
 bool SameNesting(const Frame& a, const Frame& b) {
     return a.kind == b.kind && a.end == b.end && a.state == b.state &&
-           a.substitutes == b.substitutes && a.words.command == b.words.command &&
-           a.words.state == b.words.state && a.words.index == b.words.index && a.base == b.base &&
-           a.outerBase == b.outerBase;
+           a.substitutes == b.substitutes && a.guessed == b.guessed && a.plain == b.plain &&
+           a.words.command == b.words.command && a.words.state == b.words.state &&
+           a.words.index == b.words.index && a.base == b.base && a.outerBase == b.outerBase;
 }
 
 // Equal frames nested in each other are kept once with a count, so that a deep nesting of one
@@ -107,7 +109,9 @@ struct TclScan {
     std::int32_t strayBraces;      // '}' counted outside every braced word (see ScriptBetweenWords)
     const unsigned char* wordStart;  // where a word starts with no blank before it: after {*}, or
                                      // after a quoted or braced word that ended wrongly
-    // The first syntax error by its place in the text; its column is counted at the end.
+    TclObserver* events;             // null for nobody
+    std::int32_t guessing;           // guessed scripts open: what ends in them is not told
+    // The first syntax error; its column is counted at the end.
     const unsigned char* errorAt;
     std::int32_t errorLine;
     const char* errorMessage;
@@ -118,9 +122,10 @@ std::int32_t BraceLevel(const TclScan* t) {
     return t->s->curlyDepth + t->strayBraces;
 }
 
-// Errors are met out of order (an unclosed frame is told when it ends): the earliest place wins.
+// An error on an earlier line than the one noted wins (an unclosed frame is told when it ends);
+// on the same line, the first one met, as Tcl's parser meets them.
 void NoteError(TclScan* t, std::int32_t line, const unsigned char* at, const char* message) {
-    if (t->errorAt && at >= t->errorAt) return;
+    if (t->errorAt && line >= t->errorLine) return;
     t->errorAt = at;
     t->errorLine = line;
     t->errorMessage = message;
@@ -129,6 +134,29 @@ void NoteError(TclScan* t, std::int32_t line, const unsigned char* at, const cha
 void NewLine(TclScan* t) {
     ++t->s->lfCount;
     ++t->s->lineCount;
+}
+
+// A CR that no LF follows ends a line, as Tcl's `source` reads a file; before an LF it is a
+// blank.
+bool LoneCr(const unsigned char* p) {
+    return *p == '\r' && p[1] != '\n';
+}
+
+void CountCr(TclScan* t) {
+    ++t->s->crCount;
+    if (LoneCr(t->p)) ++t->s->lineCount;
+}
+
+// A backslash before a line end: Tcl reads it, the line end and the blanks after as one blank.
+bool BackslashNewline(const unsigned char* p) {
+    return p[1] == '\n' || p[1] == '\r';
+}
+
+// Where the line holding `at` starts.
+const unsigned char* LineStart(const unsigned char* text, const unsigned char* at) {
+    const unsigned char* start = at;
+    while (start > text && start[-1] != '\n' && !LoneCr(start - 1)) --start;
+    return start;
 }
 
 // A backslash and what it escapes; returns true for a backslash-newline, which Tcl reads as a
@@ -149,8 +177,11 @@ bool Backslash(TclScan* t) {
         if (p[2] == '\n') {
             NewLine(t);
             t->p = p + 3;
-            return true;
+        } else {
+            ++t->s->lineCount;
+            t->p = p + 2;
         }
+        return true;
     }
     t->p = p + 2;
     return false;
@@ -176,25 +207,39 @@ void Pop(TclScan* t) {
     if (--last.count == 0) --t->runCount;
 }
 
-void ReportUnclosed(TclScan* t, const Frame& f) {
+void TellLeftOpen(TclScan* t, BracketKindId kind, const Frame& f, bool* innermost) {
+    if (t->events && t->events->leftOpen && t->guessing == 0)
+        t->events->leftOpen(t->events, kind, reinterpret_cast<const char*>(f.at), f.line,
+                            *innermost);
+    *innermost = false;
+}
+
+// A frame that ends without its closer; innermost is true until one has been told of.
+void ReportUnclosed(TclScan* t, const Frame& f, bool* innermost) {
     switch (f.kind) {
         case FrameKind::kScript:
             NoteError(t, f.line, f.at,
                       f.end == ScriptEnd::kBracket ? kMissingBracket : kMissingBrace);
+            TellLeftOpen(t, f.end == ScriptEnd::kBracket ? kSquareBrackets : kCurlyBraces, f,
+                         innermost);
             break;
         case FrameKind::kQuoted:
-            if (f.substitutes) NoteError(t, f.line, f.at, kMissingQuote);
+            if (f.substitutes) {
+                NoteError(t, f.line, f.at, kMissingQuote);
+                TellLeftOpen(t, kDoubleQuotes, f, innermost);
+            }
             break;
         case FrameKind::kVarIndex:
             NoteError(t, f.line, f.at, kMissingParen);
             break;
         default:
             NoteError(t, f.line, f.at, kMissingBrace);
+            TellLeftOpen(t, kCurlyBraces, f, innermost);
     }
 }
 
 Frame ScriptFrame(ScriptEnd end, std::int32_t line, const unsigned char* at) {
-    return {FrameKind::kScript, end, kCommandStart, false, {}, 0, -1, line, at};
+    return {FrameKind::kScript, end, kCommandStart, false, false, false, {}, 0, -1, line, at};
 }
 
 void OpenSubstitution(TclScan* t) {
@@ -213,48 +258,100 @@ void CountQuote(TclScan* t, bool opens) {
 
 void OpenQuoted(TclScan* t, bool substitutes) {
     if (substitutes) CountQuote(t, true);
-    Push(t,
-         {FrameKind::kQuoted, ScriptEnd::kText, 0, substitutes, {}, 0, -1, t->s->lineCount, t->p});
+    Push(t, {FrameKind::kQuoted,
+             ScriptEnd::kText,
+             0,
+             substitutes,
+             false,
+             false,
+             {},
+             0,
+             -1,
+             t->s->lineCount,
+             t->p});
     ++t->p;
 }
 
 // A '{' that opens a braced word read as `kind`.
 void OpenBraced(TclScan* t, FrameKind kind) {
-    Frame f = {kind,          ScriptEnd::kBrace, kCommandStart,   false, {},
-               BraceLevel(t), t->braceBase,      t->s->lineCount, t->p};
+    const bool inScript = t->top.kind == FrameKind::kScript;
+    Frame f = {kind,
+               ScriptEnd::kBrace,
+               kCommandStart,
+               false,
+               false,
+               kind == FrameKind::kExpr || (inScript && IsArgumentList(t->top.words)),
+               {},
+               BraceLevel(t),
+               t->braceBase,
+               t->s->lineCount,
+               t->p};
     t->literal = nullptr;
     OpenBracket(t->s, kCurlyKind, t->trace, t->p);
+    if (t->events && t->events->wordOpened)
+        t->events->wordOpened(t->events, kind == FrameKind::kScript,
+                              inScript && kind == FrameKind::kScript
+                                  ? BodyOfBracedWord(t->top.words)
+                                  : BodyKind::kOther,
+                              f.plain, t->top.plain);
     t->braceBase = f.base;
     Push(t, f);
     ++t->p;
 }
 
+bool AtLineEnd(const unsigned char* p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    return *p == '\n' || *p == '\r';
+}
+
+void OpenGuessedScript(TclScan* t) {
+    OpenBraced(t, FrameKind::kScript);
+    t->top.guessed = true;
+    ++t->guessing;
+}
+
 // After a word that ends with a quote or a brace, in a script: Tcl wants a blank, the end of
 // the command or the end of what holds the script. Anything else is an error; the scan reads
 // it as the start of the next word.
-void CheckWordEnd(TclScan* t, const char* message) {
+void CheckWordEnd(TclScan* t, const char* message, const Frame& word) {
     const unsigned char* p = t->p;
     const unsigned char c = *p;
     if (c == 0 || IsBlank(c) || c == '\n' || c == ';') return;
     if (c == ']' && t->top.end == ScriptEnd::kBracket) return;
     if (c == '}' && BraceLevel(t) > 0 && BraceLevel(t) - 1 == t->braceBase) return;
-    if (c == '\\' && (p[1] == '\n' || (p[1] == '\r' && p[2] == '\n'))) return;
+    if (c == '\\' && BackslashNewline(p)) return;
     NoteError(t, t->s->lineCount, t->p, message);
+    if (t->events && t->events->wordEndedBadly && t->guessing == 0)
+        t->events->wordEndedBadly(t->events,
+                                  word.kind == FrameKind::kQuoted ? kDoubleQuotes : kCurlyBraces,
+                                  reinterpret_cast<const char*>(word.at), word.line,
+                                  reinterpret_cast<const char*>(p), t->s->lineCount);
     t->wordStart = p;
 }
 
-// The parent of a closed quoted or braced word takes up again after it.
-void AfterWord(TclScan* t, const char* message) {
+// The parent of a closed quoted or braced word takes up again after it. literal is the text of
+// a braced word of one word's text, which commands read as written (`if {0}`), else null.
+void AfterWord(TclScan* t, const char* message, const Frame& word,
+               const unsigned char* literal = nullptr, std::size_t length = 0) {
     Frame& f = t->top;
     t->literal = nullptr;
     if (f.kind == FrameKind::kScript) {
-        if (NeedsWords(f.words)) PassWord(&f.words, nullptr, 0);
+        if (NeedsWords(f.words))
+            PassWord(&f.words, reinterpret_cast<const char*>(literal), literal ? length : 0);
         f.state = NeedsWords(f.words) ? kBetweenWords : kArguments;
-        CheckWordEnd(t, message);
+        CheckWordEnd(t, message, word);
     } else if (f.kind == FrameKind::kCases) {
         PassWord(&f.words, nullptr, 0);
         f.state = kBetweenWords;
     }
+}
+
+bool OneWord(const unsigned char* text, std::size_t length) {
+    constexpr std::size_t kLongest = 16;  // the words commands look for are short
+    if (length == 0 || length > kLongest) return false;
+    for (std::size_t i = 0; i < length; ++i)
+        if (IsBlank(text[i]) || text[i] == '\n' || text[i] == '\\') return false;
+    return true;
 }
 
 // A '}' that counts. When it closes the innermost braced frame, that frame and whatever it
@@ -263,15 +360,19 @@ void CloseBrace(TclScan* t) {
     CloseBracket(t->s, kCurlyKind, t->trace, t->p);
     ++t->p;
     if (BraceLevel(t) != t->braceBase) return;
+    bool innermost = true;
     while (t->runCount > 0) {
         const Frame f = t->top;
         Pop(t);
         if (EndsAtBrace(f)) {
+            if (f.guessed) --t->guessing;
             t->braceBase = f.outerBase;
-            AfterWord(t, kExtraAfterBrace);
+            const unsigned char* content = f.at + 1;
+            const std::size_t length = static_cast<std::size_t>(t->p - 1 - content);
+            AfterWord(t, kExtraAfterBrace, f, OneWord(content, length) ? content : nullptr, length);
             return;
         }
-        ReportUnclosed(t, f);
+        ReportUnclosed(t, f, &innermost);
     }
 }
 
@@ -304,7 +405,25 @@ void Variable(TclScan* t) {
                 return;
             }
             if (c == '\n') NewLine(t);
-            if (c == '\r') ++t->s->crCount;
+            if (c == '\r') {
+                ++t->s->crCount;
+                if (LoneCr(q)) ++t->s->lineCount;
+            }
+            if (c == '\\' && counts && q[1] != 0) {
+                // The braced word's matching skips what a backslash escapes; the name still
+                // ends at that '}' when the script runs.
+                const unsigned char escaped = *++q;
+                if (escaped == '\n') NewLine(t);
+                if (escaped == '\r') {
+                    ++t->s->crCount;
+                    if (LoneCr(q)) ++t->s->lineCount;
+                }
+                if (escaped == '}') {
+                    t->p = q + 1;
+                    return;
+                }
+                continue;
+            }
             if (c == '{' && counts) OpenBracket(t->s, kCurlyKind, t->trace, q);
             if (c == '}' && q > t->p + 1) {
                 if (counts) CloseBracket(t->s, kCurlyKind, t->trace, q);
@@ -325,7 +444,17 @@ void Variable(TclScan* t) {
     if (*q == '(') {
         t->literal = nullptr;
         t->p = q;
-        Push(t, {FrameKind::kVarIndex, ScriptEnd::kText, 0, false, {}, 0, -1, t->s->lineCount, q});
+        Push(t, {FrameKind::kVarIndex,
+                 ScriptEnd::kText,
+                 0,
+                 false,
+                 false,
+                 false,
+                 {},
+                 0,
+                 -1,
+                 t->s->lineCount,
+                 q});
         ++t->p;
         return;
     }
@@ -360,7 +489,7 @@ bool CommonByte(TclScan* t, unsigned char c) {
             ++t->p;
             return true;
         case '\r':
-            ++t->s->crCount;
+            CountCr(t);
             ++t->p;
             return true;
         case '\\':
@@ -380,12 +509,23 @@ void Skip(TclScan* t, const Stops& stops) {
 void EndWord(TclScan* t) {
     Frame& f = t->top;
     const char* literal = reinterpret_cast<const char*>(t->literal);
-    PassWord(&f.words, literal, literal ? static_cast<std::size_t>(t->p - t->literal) : 0);
+    const std::size_t length = literal ? static_cast<std::size_t>(t->p - t->literal) : 0;
+    if (f.words.index == 0 && literal && t->events && t->events->commandStarted)
+        t->events->commandStarted(t->events, ClassOfCommand(literal, length), literal,
+                                  t->s->lineCount);
+    PassWord(&f.words, literal, length);
     t->literal = nullptr;
     f.state = NeedsWords(f.words) ? kBetweenWords : kArguments;
 }
 
+// Ends the command at the byte before t->p: a line end or ';'.
 void EndCommand(TclScan* t) {
+    if (t->events && t->events->bodyMissing && MissesBody(t->top.words)) {
+        const unsigned char* at = t->p - 1;
+        const bool lineEnd = *at == '\n' || *at == '\r';
+        t->events->bodyMissing(t->events, reinterpret_cast<const char*>(at),
+                               t->s->lineCount - (lineEnd ? 1 : 0));
+    }
     t->top.state = kCommandStart;
     t->top.words = {};
 }
@@ -415,10 +555,13 @@ void ScriptBetweenWords(TclScan* t) {
         case '\f':
             ++t->p;
             return;
-        case '\r':
-            ++t->s->crCount;
+        case '\r': {
+            const bool ends = LoneCr(t->p);
+            CountCr(t);
             ++t->p;
+            if (ends) EndCommand(t);
             return;
+        }
         case '\n':
             NewLine(t);
             ++t->p;
@@ -429,7 +572,7 @@ void ScriptBetweenWords(TclScan* t) {
             EndCommand(t);
             return;
         case '\\':
-            if (t->p[1] == '\n' || (t->p[1] == '\r' && t->p[2] == '\n')) {
+            if (BackslashNewline(t->p)) {
                 Backslash(t);
                 return;
             }
@@ -536,7 +679,7 @@ void ScriptInWord(TclScan* t) {
             Variable(t);
             return;
         case '\\':
-            if (t->p[1] == '\n' || (t->p[1] == '\r' && t->p[2] == '\n')) EndWord(t);
+            if (BackslashNewline(t->p)) EndWord(t);
             t->literal = nullptr;
             Backslash(t);
             return;
@@ -594,10 +737,13 @@ void ScriptArguments(TclScan* t) {
             ++t->p;
             EndCommand(t);
             return;
-        case '\r':
-            ++t->s->crCount;
+        case '\r': {
+            const bool ends = LoneCr(t->p);
+            CountCr(t);
             ++t->p;
+            if (ends) EndCommand(t);
             return;
+        }
         case '[':
             return OpenSubstitution(t);
         case ']':
@@ -623,7 +769,12 @@ void ScriptArguments(TclScan* t) {
                 t->wordStart = t->p;
                 return;
             }
-            return OpenBraced(t, AfterScriptOption(t) ? FrameKind::kScript : FrameKind::kData);
+            if (AfterScriptOption(t)) return OpenBraced(t, FrameKind::kScript);
+            // For a second look only: the last word of an unknown command that opens at its
+            // line end holds lines like a script (a class body of a package's own, a control
+            // structure of its own), and is read as one. Its braces count alike either way.
+            if (t->events && AtLineEnd(t->p + 1)) return OpenGuessedScript(t);
+            return OpenBraced(t, FrameKind::kData);
         case '"':
             if (!AtWordStart(t)) {
                 ++t->p;
@@ -636,8 +787,11 @@ void ScriptArguments(TclScan* t) {
 void ScriptComment(TclScan* t) {
     Skip(t, kCommentStops);
     const unsigned char c = *t->p;
-    if (c == '\n') {
-        NewLine(t);
+    if (c == '\n' || LoneCr(t->p)) {
+        if (c == '\n')
+            NewLine(t);
+        else
+            CountCr(t);
         // A comment on the next line goes on here, without a stop at the command start.
         const unsigned char* p = t->p + 1;
         while (*p == ' ' || *p == '\t') ++p;
@@ -679,12 +833,14 @@ void QuotedStep(TclScan* t) {
     const unsigned char c = *t->p;
     const bool substitutes = t->top.substitutes;
     switch (c) {
-        case '"':
+        case '"': {
             if (substitutes) CountQuote(t, false);
             ++t->p;
+            const Frame word = t->top;
             Pop(t);
-            AfterWord(t, kExtraAfterQuote);
+            AfterWord(t, kExtraAfterQuote, word);
             return;
+        }
         case '[':
             if (substitutes) return OpenSubstitution(t);
             ++t->p;
@@ -725,7 +881,13 @@ void DataStep(TclScan* t) {
     Skip(t, kDataStops);
     const unsigned char c = *t->p;
     switch (c) {
-        case '{':
+        case '{': {
+            const bool inPlain = t->top.plain && BraceLevel(t) == t->top.base + 1;
+            LooseBrace(t);
+            if (inPlain && t->events && t->events->wordOpened)
+                t->events->wordOpened(t->events, false, BodyKind::kOther, false, true);
+            return;
+        }
         case '}':
             return LooseBrace(t);
         case '<':
@@ -771,8 +933,7 @@ void CasesStep(TclScan* t) {
         Skip(t, kElementStops);
         const unsigned char c = *t->p;
         if (c == '{' || c == '}') return LooseBrace(t);
-        if (c == '\\' && !(t->p[1] == '\n' || (t->p[1] == '\r' && t->p[2] == '\n')))
-            return (void)Backslash(t);
+        if (c == '\\' && !BackslashNewline(t->p)) return (void)Backslash(t);
         PassWord(&f.words, nullptr, 0);
         f.state = kBetweenWords;
         return;
@@ -793,6 +954,7 @@ void CasesStep(TclScan* t) {
             return OpenQuoted(t, false);
         case '#':
             if (!body) {
+                ++t->s->hashComments;
                 f.state = kComment;
                 ++t->p;
                 return;
@@ -812,7 +974,7 @@ void Read(TclScan* t) {
 }  // namespace
 
 void ScanTclText(const char* text, const ScanOptions* options, ParityStats* stats,
-                 TclSyntaxError* error) {
+                 TclSyntaxError* error, TclObserver* observer) {
     if (error) *error = {0, 0, nullptr};
     if (!stats) return;
     *stats = ParityStats{};
@@ -821,13 +983,16 @@ void ScanTclText(const char* text, const ScanOptions* options, ParityStats* stat
 
     Run runs[kMaxRuns];
     TclScan t = {};
-    t.text = reinterpret_cast<const unsigned char*>(text);
+    // `source` skips a UTF-8 byte order mark; columns count from after it.
+    const unsigned char* whole = reinterpret_cast<const unsigned char*>(text);
+    t.text = SkipByteOrderMark(whole);
     t.p = t.text;
     t.s = stats;
     t.trace = options ? *options : ScanOptions{};
     t.top = ScriptFrame(ScriptEnd::kText, 1, t.text);
     t.runs = runs;
     t.braceBase = -1;
+    t.events = observer;
 
     while (*t.p != 0) {
         switch (t.top.kind) {
@@ -852,14 +1017,15 @@ void ScanTclText(const char* text, const ScanOptions* options, ParityStats* stat
         }
     }
     // What is still open at the end of the text was never closed.
+    bool innermost = true;
     while (t.runCount > 0) {
-        ReportUnclosed(&t, t.top);
+        if (t.top.guessed) --t.guessing;
+        ReportUnclosed(&t, t.top, &innermost);
         Pop(&t);
     }
-    stats->textLength = static_cast<std::int32_t>(t.p - t.text);
+    stats->textLength = static_cast<std::int32_t>(t.p - whole);
     if (error && t.errorAt) {
-        const unsigned char* start = t.errorAt;
-        while (start > t.text && start[-1] != '\n') --start;
+        const unsigned char* start = LineStart(t.text, t.errorAt);
         *error = {t.errorLine, static_cast<std::int32_t>(t.errorAt - start) + 1, t.errorMessage};
     }
 }

@@ -25,6 +25,7 @@ struct TclCase {
     std::vector<Expected> expected;
     std::int32_t errorLine;
     const char* error;
+    std::int32_t errorColumn = 0;  // 0: not checked
 };
 
 TEST(ScanTclTextTest, CountsWhatTclParses) {
@@ -170,6 +171,77 @@ TEST(ScanTclTextTest, CountsWhatTclParses) {
          {{FIELD(crCount), 2}, {FIELD(lfCount), 2}, {FIELD(lineCount), 3}},
          0,
          nullptr},
+        {"if 0 comments a block out: its body is never parsed, only its braces count",
+         "if 0 {\nA tag reading \"deleted\".\n[ ( {x}\n}\nputs ok\n",
+         {{FIELD(quoteCount), 0},
+          {FIELD(squareOpen), 0},
+          {FIELD(curvedOpen), 0},
+          {FIELD(curlyOpen), 2},
+          {FIELD(curlyDepth), 0}},
+         0,
+         nullptr},
+        {"if {false}, if no, while 0: bodies not parsed; else and elseif branches are",
+         "if {false} {\n\"x\"y\n} elseif 1 {\n  puts a\n} else {\n  puts [b\n}\n"
+         "if No {\"x\"y}\nwhile 0 {\"x\"y}\nwhile {off} {\"x\"y}\n",
+         {{FIELD(quoteCount), 0}, {FIELD(squareOpen), 1}},
+         6,
+         "missing close-bracket"},
+        {"a commented-out block still needs its braces to balance",
+         "if 0 {\n  a {b\n}\n",
+         {{FIELD(curlyDepth), 1}},
+         1,
+         "missing close-brace"},
+        {"a lone CR ends a line and a command, as source reads a file",
+         "# a comment\rproc p {} {\r    puts a\r",
+         {{FIELD(lineCount), 4},
+          {FIELD(crCount), 3},
+          {FIELD(lfCount), 0},
+          {FIELD(hashComments), 1},
+          {FIELD(curlyDepth), 1}},
+         2,
+         "missing close-brace",
+         11},
+        {"a UTF-8 byte order mark is skipped: the comment after it is one",
+         "\xEF\xBB\xBF# comment {\nputs ok\n",
+         {{FIELD(hashComments), 1}, {FIELD(curlyOpen), 0}},
+         0,
+         nullptr},
+        {"${name\\} in a braced word: the escaped brace does not count for the word",
+         "proc p {} {\n    set PS \"a ${PS\\} b;\"\n}\n",
+         {{FIELD(curlyOpen), 3}, {FIELD(curlyClose), 2}},
+         1,
+         "missing close-brace"},
+        {"a newline inside ${...} counts, and the lines after it follow",
+         "puts ${a\nb}\nset x [y\n",
+         {{FIELD(lineCount), 4}, {FIELD(lfCount), 3}},
+         3,
+         "missing close-bracket"},
+        {"comment lines in a switch list of patterns count as comments",
+         "switch $x {\n  # one [\n  # two\n  a {puts a}\n}\n",
+         {{FIELD(hashComments), 2}, {FIELD(squareOpen), 0}, {FIELD(curlyDepth), 0}},
+         0,
+         nullptr},
+        {"for: the first, third and fourth words are scripts, the second an expression",
+         "for {set i [a]} {$i < [n]} {incr i [s]} {puts [x}\n",
+         {{FIELD(squareOpen), 4}, {FIELD(squareClose), 3}, {FIELD(angleOpen), 1}},
+         1,
+         "missing close-bracket"},
+        {"try ... trap: the pattern and the variables are text, the handler a script",
+         "try {a} trap {POSIX [ENOENT} {msg [o} {puts [x}\n",
+         {{FIELD(squareOpen), 1}, {FIELD(squareClose), 0}},
+         1,
+         "missing close-bracket"},
+        {"a braced word after a backslash-newline keeps its role",
+         "if {$x} \\\n{set y [z}\nlist a \\\n{[}\n",
+         {{FIELD(squareOpen), 1}, {FIELD(lineCount), 5}},
+         2,
+         "missing close-bracket"},
+        {"of two errors on one line, the first one met",
+         "puts \"a\"b \"c\"d\n",
+         {},
+         1,
+         "extra characters after close-quote",
+         9},
         {"the text ends at its first zero byte",
          std::string("puts [a\0]\n", 10),
          {{FIELD(squareOpen), 1}, {FIELD(squareClose), 0}},
@@ -187,6 +259,9 @@ TEST(ScanTclTextTest, CountsWhatTclParses) {
         if (c.error) {
             ASSERT_NE(error.message, nullptr) << c.what;
             EXPECT_STREQ(error.message, c.error) << c.what;
+        }
+        if (c.errorColumn) {
+            EXPECT_EQ(error.column, c.errorColumn) << c.what;
         }
     }
 }

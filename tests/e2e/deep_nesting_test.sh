@@ -37,10 +37,12 @@ fi
 for rules in "" /TCL; do
     out=$( (ulimit -v $cap; "$bracko" /E $rules "$file"))
     code=$?
-    # Under the Tcl rules the error carries Tcl's own words.
-    message="'[' is never closed"
-    [ -n "$rules" ] && message="missing close-bracket"
-    if [ "$code" != 4 ] || [ "$out" != "$file:1:1: error: $message" ]; then
+    # Under the Tcl rules the innermost '[' is at fault, as Tcl says, in Tcl's words, with a
+    # note on one around it.
+    expected="$file:1:1: error: '[' is never closed"
+    [ -n "$rules" ] && expected="$file:1:$open: error: missing close-bracket"
+    if [ "$code" != 4 ] || [ "$(head -1 <<<"$out")" != "$expected" ] ||
+        [ "$(grep -c error: <<<"$out")" != 1 ]; then
         echo "/E $rules, never closed: exit $code; output:"
         echo "$out" | head -5
         exit 1

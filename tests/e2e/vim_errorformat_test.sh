@@ -13,8 +13,8 @@ vim -u NONE -i NONE -N -es -c "cgetfile $dir/lines" \
     -c "call writefile(map(getqflist(), {_, e -> bufname(e.bufnr) . ':' . e.lnum . ':' . e.col . ':' . e.valid}), '$dir/read')" \
     -c 'qa!' </dev/null
 expected="tcl_error.tcl:3:20:1
-tcl_error.tcl:4:18:1
 tcl_error.tcl:4:24:1
+tcl_error.tcl:4:18:1
 ../../../examples/missing_brace.tcl:11:22:1
 ../../../examples/missing_brace.tcl:2:24:1"
 if [ "$(cat "$dir/read" 2>/dev/null)" != "$expected" ]; then

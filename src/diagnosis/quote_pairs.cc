@@ -1,0 +1,39 @@
+#include "diagnosis/watch.h"
+
+// An odd number of quotes leaves one alone. Left alone at the quote that lost its partner, the
+// others pair as they were written; anywhere else, the strings between turn inside out and
+// mostly run over line ends, where strings rarely do. So the quote left alone is the one that
+// leaves the fewest strings over a line end; of equals, the latest.
+//
+// With the quotes numbered from 0, the one left alone has an even number u. The strings before
+// it pair from the first, (0 1) (2 3) ... (u-2 u-1); those after it pair shifted, (u+1 u+2) ...
+// Its cost is P(u) + S - S(u): P(u) the paired strings over a line end before u, S(u) the
+// shifted ones up to u, S all shifted ones. S is the same for every u, so one pass keeps the
+// least P(u) - S(u).
+void PairQuote(Watch* w, const char* at, std::int32_t line) {
+    QuotePairs& q = w->pairs;
+    const std::int64_t i = q.count++;
+    if (i > 0) {
+        const bool spans = q.lastLine != line;
+        if (i % 2 == 1)
+            q.spanningPaired += spans;
+        else
+            q.spanningShifted += spans;
+    }
+    q.last = at;
+    q.lastLine = line;
+    if (i % 2 != 0) return;
+    const std::int64_t cost = q.spanningPaired - q.spanningShifted;
+    if (!q.haveBest || cost <= q.best) {
+        q.best = cost;
+        q.haveBest = true;
+        q.lone = PlaceOf(w, at, line);
+    }
+}
+
+void FinishQuotePairs(Watch* w) {
+    const QuotePairs& q = w->pairs;
+    if (q.count % 2 == 0 || !q.haveBest) return;
+    w->faults->quoteLine = q.lone.line;
+    w->faults->quoteColumn = q.lone.column;
+}
