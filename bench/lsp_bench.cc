@@ -22,14 +22,17 @@ double Milliseconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// Handles one message body and publishes; returns the milliseconds taken.
-double Handle(LanguageServer* server, std::string body) {
+// Handles one message body and publishes; returns the milliseconds taken, and in *handling
+// those before the publication (reading the message, applying the edit).
+double Handle(LanguageServer* server, std::string body, double* handling = nullptr) {
     const Clock::time_point start = Clock::now();
     HandleMessage(server, &body[0], body.size());
+    const Clock::time_point handled = Clock::now();
     PublishChangedDocuments(server);
     const Clock::time_point end = Clock::now();
     server->output.clear();
     server->log.clear();
+    if (handling) *handling = Milliseconds(start, handled);
     return Milliseconds(start, end);
 }
 
@@ -135,14 +138,17 @@ int main(int argc, char** argv) {
     for (std::size_t at = 0, half = small.size() / 2; at < half; ++at) line += small[at] == '\n';
     const TextDocument& document = server.documents.at("file:///small.tcl");
     long version = 1;
-    std::vector<double> edit, scan, brokenEdit, soundEdit;
+    std::vector<double> edit, scan, brokenEdit, soundEdit, handle, publishRest;
     auto replay = [&](const std::string& body) {
-        const double total = Handle(&server, body);
+        double handling;
+        const double total = Handle(&server, body, &handling);
         const Clock::time_point start = Clock::now();
         DiagnoseText(document.text.c_str(), document.text.size(), true, &problems);
         const double diagnosis = Milliseconds(start, Clock::now());
         edit.push_back(total);
         scan.push_back(diagnosis);
+        handle.push_back(handling);
+        publishRest.push_back(total - handling - diagnosis);
         (problems.count > 0 ? brokenEdit : soundEdit).push_back(total);
     };
     long row = line, column = 0;
@@ -178,9 +184,7 @@ int main(int argc, char** argv) {
     if (document.text != small) std::printf("warning: the text did not come back whole\n");
     const Summary all = Summarize(edit), diag = Summarize(scan);
     const Summary broken = Summarize(brokenEdit), sound = Summarize(soundEdit);
-    std::vector<double> own;
-    for (std::size_t i = 0; i < edit.size(); ++i) own.push_back(edit[i] - scan[i]);
-    const Summary server_own = Summarize(own);
+    const Summary handling = Summarize(handle), rest = Summarize(publishRest);
     std::printf("%zu one-character edits of the 1 MiB document, edit to published:\n", edit.size());
     std::printf("  all:    median %.2f ms, p99 %.2f ms, max %.2f ms\n", all.median, all.p99,
                 all.max);
@@ -188,9 +192,12 @@ int main(int argc, char** argv) {
                 soundEdit.size());
     std::printf("  broken: median %.2f ms, p99 %.2f ms (%zu edits)\n", broken.median, broken.p99,
                 brokenEdit.size());
-    std::printf("  the diagnosis alone (DiagnoseText): median %.2f ms, p99 %.2f ms\n", diag.median,
-                diag.p99);
-    std::printf("  the server's own share (the rest): median %.3f ms, p99 %.3f ms\n",
-                server_own.median, server_own.p99);
+    std::printf(
+        "  the diagnosis alone (DiagnoseText on the same text): median %.2f ms, p99 %.2f ms\n",
+        diag.median, diag.p99);
+    std::printf(
+        "  the server's own share: reading the message and applying the edit median %.3f ms,"
+        " p99 %.3f ms;\n    publishing, less the diagnosis timed alone, median %.3f ms\n",
+        handling.median, handling.p99, rest.median);
     return 0;
 }
