@@ -80,6 +80,8 @@ int RunLanguageServer(const char* version, bool tclRules) {
             if (PendingBytes(reader) > 0)
                 Log(&server, "the input ends inside a message of which %lu bytes came",
                     static_cast<unsigned long>(PendingBytes(reader)));
+            // Input from a file always "waits": its last edits are published here.
+            PublishChangedDocuments(&server);
             Flush(&server);
             return ServerExitCode(server);
         }

@@ -55,6 +55,14 @@ TEST(RunLanguageServerTest, ReadOneAtATimeTheyStillWaitForTheLast) {
     EXPECT_EQ(PublishedVersions(), std::vector<int>{3});
 }
 
+TEST(RunLanguageServerTest, InputThatAlwaysWaitsIsPublishedAtItsEnd) {
+    fake::state.input = kInitialize + Open() + Change(2) + Change(3);
+    fake::state.inputAlwaysWaits = true;  // a file
+    fake::state.inputChunk = 5;
+    RunLanguageServer("9.9", false);
+    EXPECT_EQ(PublishedVersions(), std::vector<int>{3});
+}
+
 TEST(RunLanguageServerTest, AClientThatNeverPausesSeesEverySixtyFourthEdit) {
     fake::state.input = kInitialize + Open();
     for (int version = 2; version <= 100; ++version) fake::state.input += Change(version);

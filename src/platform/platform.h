@@ -72,7 +72,7 @@ bool WriteBytes(Handle output, const char* bytes, std::uint32_t count);
 std::int32_t ReadStandardInput(char* buffer, std::uint32_t capacity);
 
 // Whether a read of standard input would return at once (bytes wait, or the input has ended
-// or failed): false only when a read would wait for the writer.
+// or failed): false when a read would wait for the writer, and when the system cannot tell.
 bool StandardInputWaiting();
 
 // Sets the title of the console window; fails when standard output is no console. A terminal

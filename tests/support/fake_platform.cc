@@ -125,7 +125,8 @@ std::int32_t ReadStandardInput(char* buffer, std::uint32_t capacity) {
 }
 
 bool StandardInputWaiting() {
-    return state.inputRead < state.input.size();  // when none are left, the input ends next
+    // When none are left, the input ends next.
+    return state.inputAlwaysWaits || state.inputRead < state.input.size();
 }
 
 bool SetTitle(const char* title) {

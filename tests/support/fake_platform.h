@@ -111,6 +111,7 @@ struct State {
     std::string input;
     std::size_t inputRead = 0;
     std::size_t inputChunk = 0;
+    bool inputAlwaysWaits = false;  // as a file: StandardInputWaiting is always true
 
     // MapFile reads the real file into a zero-ended heap block; mapFails refuses every file.
     bool mapFails = false;
