@@ -46,7 +46,7 @@ void WriteRange(JsonWriter* w, const TextDocument& document, std::size_t offset,
 }
 
 void WriteDiagnostic(JsonWriter* w, const TextDocument& document, PositionEncoding encoding,
-                     std::size_t offset, const char* code, const char* message,
+                     bool tclRules, std::size_t offset, const char* code, const char* message,
                      const Problem* problem) {
     w->StartObject();
     w->Key("range");
@@ -70,7 +70,8 @@ void WriteDiagnostic(JsonWriter* w, const TextDocument& document, PositionEncodi
             w->Key("uri");
             WriteString(w, document.uri.data(), document.uri.size());
             w->Key("range");
-            WriteRange(w, document, OffsetOfPlace(document, note.line, note.column), encoding);
+            WriteRange(w, document, OffsetOfPlace(document, note.line, note.column, tclRules),
+                       encoding);
             w->EndObject();
             w->Key("message");
             WriteString(w, note.message);
@@ -83,35 +84,35 @@ void WriteDiagnostic(JsonWriter* w, const TextDocument& document, PositionEncodi
 
 }  // namespace
 
-std::size_t OffsetOfPlace(const TextDocument& document, std::int32_t line, std::int32_t column) {
+std::size_t OffsetOfPlace(const TextDocument& document, std::int32_t line, std::int32_t column,
+                          bool loneCrEndsLines) {
     const char* text = document.text.data();
     const std::size_t size = document.text.size();
     if (line < 1) line = 1;
     if (column < 1) column = 1;
-    std::size_t start = 0;
-    if (document.lines.loneCarriageReturns == 0) {
-        // Every line end holds an LF: the client's lines are the problems' lines.
-        const auto& starts = document.lines.starts;
-        if (static_cast<std::size_t>(line - 1) >= starts.size()) return size;
-        start = starts[static_cast<std::size_t>(line - 1)];
+    std::size_t start, end;
+    if (loneCrEndsLines || document.lines.loneCarriageReturns == 0) {
+        // The problems' lines are the client's.
+        if (static_cast<std::size_t>(line - 1) >= document.lines.starts.size()) return size;
+        LineBounds(document.lines, text, size, static_cast<std::size_t>(line - 1), &start, &end);
     } else {
+        start = 0;
         for (std::int32_t l = 1; l < line; ++l) {
             const void* lf = std::memchr(text + start, '\n', size - start);
             if (!lf) return size;
             start = static_cast<std::size_t>(static_cast<const char*>(lf) - text) + 1;
         }
+        const void* lf = std::memchr(text + start, '\n', size - start);
+        end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text) : size;
     }
-    const void* lf = std::memchr(text + start, '\n', size - start);
-    const std::size_t end =
-        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text) : size;
     const std::size_t offset = start + static_cast<std::size_t>(column - 1);
     return offset < end ? offset : end;
 }
 
 void PublishProblems(LanguageServer* server, const TextDocument& document) {
     ProblemList list;
-    DiagnoseText(document.text.c_str(), document.text.size(),
-                 UsesTclRules(server->rules, document.tclByName), &list);
+    const bool tclRules = UsesTclRules(server->rules, document.tclByName);
+    DiagnoseText(document.text.c_str(), document.text.size(), tclRules, &list);
     rapidjson::StringBuffer body;
     JsonWriter w(body);
     BeginPublish(&w, document.uri);
@@ -128,13 +129,14 @@ void PublishProblems(LanguageServer* server, const TextDocument& document) {
         const std::size_t at =
             zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - document.text.data())
                  : 0;
-        WriteDiagnostic(&w, document, server->encoding, at, kUnreadCode, list.unread, nullptr);
+        WriteDiagnostic(&w, document, server->encoding, tclRules, at, kUnreadCode, list.unread,
+                        nullptr);
     } else {
         for (int i = 0; i < list.count; ++i) {
             const Problem& p = list.problems[i];
-            WriteDiagnostic(&w, document, server->encoding,
-                            OffsetOfPlace(document, p.line, p.column), ProblemCodeName(p.code),
-                            p.message, &p);
+            WriteDiagnostic(&w, document, server->encoding, tclRules,
+                            OffsetOfPlace(document, p.line, p.column, tclRules),
+                            ProblemCodeName(p.code), p.message, &p);
         }
     }
     w.EndArray();

@@ -12,6 +12,8 @@ void PublishProblems(LanguageServer* server, const TextDocument& document);
 // Sends an empty list for a document, as when it closes.
 void PublishNoProblems(LanguageServer* server, const std::string& uri);
 
-// The byte offset of a problem's place (a line from 1 by LF line ends and a byte column from 1)
-// in the document, kept within that line.
-std::size_t OffsetOfPlace(const TextDocument& document, std::int32_t line, std::int32_t column);
+// The byte offset of a problem's place (a line and a byte column, both from 1) in the document,
+// kept within that line. Tcl's rules end lines where the client does (LF, CR LF, a lone CR);
+// the default rules at LF alone (loneCrEndsLines false).
+std::size_t OffsetOfPlace(const TextDocument& document, std::int32_t line, std::int32_t column,
+                          bool loneCrEndsLines);
