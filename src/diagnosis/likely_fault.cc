@@ -66,6 +66,7 @@ void Counted(BracketObserver* self, BracketKindId id, bool opens, const char* at
         w->haveOpeningQuote = w->haveOpeningQuote || opens;
         return;
     }
+    w->depths[id] += opens ? 1 : -1;
     KindWatch& k = w->kinds[id];
     if (!k.watched) return;
     const Place here = PlaceOf(w, at, line);
@@ -259,7 +260,7 @@ void FindLikelyFaults(const char* text, bool tclRules, const ParityStats& stats,
         const Place quote = watch.haveOpeningQuote ? watch.openingQuote : watch.quote;
         faults->quoteLine = quote.line;
         faults->quoteColumn = quote.column;
-        if (watch.pairQuotes) FinishQuotePairs(&watch);
+        if (watch.pairQuotes) FinishQuotePairs(&watch, depths);
     }
     if (watch.tclClues) FinishTclClues(&watch);
     const TclClues& c = watch.clues;

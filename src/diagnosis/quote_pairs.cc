@@ -1,5 +1,7 @@
 #include "diagnosis/watch.h"
 
+#include "parity/scan_paths.h"
+
 // An odd number of quotes leaves one alone. Left alone at the quote that lost its partner, the
 // others pair as they were written; anywhere else, the strings between turn inside out and
 // mostly run over line ends, where strings rarely do. So the quote left alone is the one that
@@ -28,12 +30,24 @@ void PairQuote(Watch* w, const char* at, std::int32_t line) {
         q.best = cost;
         q.haveBest = true;
         q.lone = PlaceOf(w, at, line);
+        q.loneAt = at;
+        for (int k = 0; k < 3; ++k) q.depthsAtLone[k] = w->depths[k];
     }
 }
 
-void FinishQuotePairs(Watch* w) {
+// The brackets that do not balance may be the string's doing: the text after the lone quote,
+// read as code, can bring every kind back to balance.
+void FinishQuotePairs(Watch* w, const std::int32_t depths[3]) {
     const QuotePairs& q = w->pairs;
     if (q.count % 2 == 0 || !q.haveBest) return;
     w->faults->quoteLine = q.lone.line;
     w->faults->quoteColumn = q.lone.column;
+    if (depths[0] == 0 && depths[1] == 0 && depths[2] == 0) return;
+    ScanOptions quiet = {};
+    ParityStats after;
+    ScanTextOn(ScanPath::kPlain, q.loneAt + 1, &quiet, &after);
+    const std::int32_t rest[3] = {after.squareDepth, after.curlyDepth, after.curvedDepth};
+    bool balances = true;
+    for (int k = 0; k < 3; ++k) balances = balances && q.depthsAtLone[k] + rest[k] == 0;
+    w->faults->quoteExplainsBrackets = balances;
 }

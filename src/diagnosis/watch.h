@@ -69,6 +69,8 @@ struct QuotePairs {
     std::int64_t best;             // the least of spanningPaired - spanningShifted at a lone quote
     bool haveBest;
     Place lone;  // the quote left alone at the best
+    const char* loneAt;
+    std::int64_t depthsAtLone[3];  // the depth of each bracket kind just before it
 };
 
 struct Definition {
@@ -106,6 +108,7 @@ struct Watch : BracketObserver, TclObserver {
     bool haveOpeningQuote = false;
     bool pairQuotes = false;  // the default rules: pair them over the whole text
     QuotePairs pairs = {};
+    std::int64_t depths[3] = {};  // of each bracket kind so far
     LineCursor cursor = {};
     bool tclClues = false;
     TclClues clues = {};
@@ -131,4 +134,4 @@ void FinishTclClues(Watch* w);
 
 // Quotes under the default rules.
 void PairQuote(Watch* w, const char* at, std::int32_t line);
-void FinishQuotePairs(Watch* w);
+void FinishQuotePairs(Watch* w, const std::int32_t depths[3]);

@@ -523,6 +523,7 @@ void EndCommand(TclScan* t) {
     if (t->events && t->events->bodyMissing && MissesBody(t->top.words)) {
         const unsigned char* at = t->p - 1;
         const bool lineEnd = *at == '\n' || *at == '\r';
+        if (*at == '\n' && at > t->text && at[-1] == '\r') --at;  // where a CR LF starts
         t->events->bodyMissing(t->events, reinterpret_cast<const char*>(at),
                                t->s->lineCount - (lineEnd ? 1 : 0));
     }
