@@ -41,7 +41,15 @@ void NoteEarlyEnd(const char* fileName, const LoadedText& loaded, const ParitySt
                             reason, sizeof reason))
         return;
     std::fflush(stdout);
-    std::fprintf(stderr, "bracko: %s: %s\n", fileName, reason);
+    std::fprintf(stderr, "bracko: %s: %s\n", ShowableErrorText(fileName), reason);
+}
+
+// A switch that means nothing here is ignored, as it always was, but not in silence: a typo such
+// as /TLC would change the rules unseen. A name that begins with '-' is read as a switch.
+void NoteUnknownSwitch(const char* given) {
+    const bool existingName = given[0] == '-' && FileExists(given);
+    std::fprintf(stderr, "bracko: unknown switch %s (ignored)%s\n", ShowableErrorText(given),
+                 existingName ? "; use -- before names that begin with '-'" : "");
 }
 
 }  // namespace
@@ -49,7 +57,7 @@ void NoteEarlyEnd(const char* fileName, const LoadedText& loaded, const ParitySt
 int RunBracko(int argc, char** argv) {
     std::atexit(CheckOutputWritten);
     CommandLine line;
-    switch (ReadCommandLine(argc, argv, &line)) {
+    switch (ReadCommandLine(argc, argv, &line, NoteUnknownSwitch)) {
         case Request::kTooManyNames:
             std::printf("Too many parameters %s", kUsageHint);
             return kExitNoFileName;
@@ -80,7 +88,7 @@ int RunBracko(int argc, char** argv) {
     if (LoadText(fileName, &loaded) <= 0 || !loaded.text) {
         char reason[256];
         DescribeLoadFailure(fileName, reason, sizeof reason);
-        std::fprintf(stderr, "bracko: %s: %s\n", fileName, reason);
+        std::fprintf(stderr, "bracko: %s: %s\n", ShowableErrorText(fileName), reason);
         return kExitNotLoaded;
     }
     ParityStats stats;

@@ -16,6 +16,9 @@ constexpr Handle kInvalidHandle = -1;
 // The standard output handle: kNoHandle when the process has none, kInvalidHandle on failure.
 Handle StandardOutput();
 
+// The standard error handle, likewise.
+Handle StandardError();
+
 // Whether the output is a screen that acts on control bytes in the text written to it: an
 // escape sequence there would move the cursor, clear the screen or retitle the window. On
 // POSIX any terminal; on Windows a console whose output mode processes such sequences. A file

@@ -70,7 +70,13 @@ Handle StandardOutput() {
     return state.standardOutput;
 }
 
+Handle StandardError() {
+    return state.standardError;
+}
+
 bool ActsOnControlBytes(Handle output) {
+    if (output == state.standardError && output != state.standardOutput)
+        return Valid(output) && state.errorTerminal;
     return IsConsole(output);
 }
 

@@ -57,6 +57,9 @@ struct State {
     // Clear it to play a file or a pipe.
     bool terminal = true;
     std::vector<AttributeChange> attributeChanges;
+    // What StandardError answers, and whether it is a terminal (a file by default).
+    platform::Handle standardError = 2;
+    bool errorTerminal = false;
 
     // The console: an 80 x 25 window on a buffer of the same size. The cursor moves here, and
     // the attribute follows the colour changes taken.

@@ -85,6 +85,11 @@ Handle StandardOutput() {
     return STDOUT_FILENO;
 }
 
+Handle StandardError() {
+    if (fcntl(STDERR_FILENO, F_GETFD) < 0) return kNoHandle;
+    return STDERR_FILENO;
+}
+
 bool ActsOnControlBytes(Handle output) {
     return output == STDOUT_FILENO
                ? IsTerminal(STDOUT_FILENO) != 0

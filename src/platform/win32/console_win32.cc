@@ -35,6 +35,10 @@ Handle StandardOutput() {
     return reinterpret_cast<Handle>(GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
+Handle StandardError() {
+    return reinterpret_cast<Handle>(GetStdHandle(STD_ERROR_HANDLE));
+}
+
 bool ActsOnControlBytes(Handle output) {
     DWORD mode = 0;
     return GetConsoleMode(AsHandle(output), &mode) &&
