@@ -128,17 +128,24 @@ int ReadKey();
 bool ClosesPager(int key);
 
 // A whole file seen in memory, read-only and private, with zero bytes after its last byte up
-// to the end of its last page, and a whole page of them when its size is a multiple of the
-// page size: the text always ends with a zero byte.
+// to the end of its last page and a whole page of them after that: the text always ends with a
+// zero byte, also when the file grows meanwhile.
 struct MappedFile {
     const char* bytes;
     std::int64_t size;    // the file's size when it was mapped
     std::int64_t length;  // the bytes mapped, the zeros after the file included
+    Handle source;        // the file, open while it is mapped, to tell whether it changed
+    std::int64_t stamp;   // the file's time of last write when it was mapped, in nanoseconds
 };
 
 // Maps the regular file at path. False, with nothing mapped, when it is no regular file, is
-// empty, or cannot be opened or mapped.
+// empty, or cannot be opened or mapped. Reading the bytes never raises a signal, whatever
+// happens to the file meanwhile: where it shrank, the pages past its new end read as zero bytes.
 bool MapFile(const char* path, MappedFile* file);
+
+// Whether the file changed since MapFile mapped it: it shrank under the mapping, or its size or
+// its time of last write is no longer what it was. Its bytes may then mix the old and the new.
+bool MappedFileChanged(const MappedFile* file);
 
 // Unmaps a file that MapFile mapped and clears the record; a cleared record is left alone.
 void UnmapFile(MappedFile* file);

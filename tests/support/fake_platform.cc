@@ -227,6 +227,10 @@ bool MapFile(const char* path, MappedFile* file) {
     return true;
 }
 
+bool MappedFileChanged(const MappedFile* file) {
+    return file && file->bytes && state.mappedFilesChange;
+}
+
 void UnmapFile(MappedFile* file) {
     if (!file || !file->bytes) return;
     std::free(const_cast<char*>(file->bytes));

@@ -110,7 +110,8 @@ struct State {
 
     // MapFile reads the real file into a zero-ended heap block; mapFails refuses every file.
     bool mapFails = false;
-    int mappedFiles = 0;  // mapped and not yet unmapped
+    int mappedFiles = 0;             // mapped and not yet unmapped
+    bool mappedFilesChange = false;  // what MappedFileChanged answers
 };
 
 extern State state;
