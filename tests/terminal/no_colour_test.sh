@@ -42,8 +42,8 @@ tmux_start 80 25 "NO_COLOR=1 '$bracko' /?" &&
 sleep 0.2
 title=$(tmux -L "$TMUX_SOCKET" capture-pane -e -p | head -n 1)
 [[ "$title" == "        Bracko - Quillmark"* ]] || fail "title bar: $(cat -v <<<"$title")"
-tmux_keys PageDown
-tmux_wait_for "-- End - ESC to Close --" >/dev/null || fail "no End prompt after PgDn"
+tmux_keys End
+tmux_wait_for "-- End - ESC to Close --" >/dev/null || fail "no End prompt after End"
 ! tmux_screen | grep -q "${esc}\[" || fail "pager colours: $(tmux_screen | grep "${esc}\[" | head -3 | cat -v)"
 tmux_keys Escape
 tmux_wait || fail "pager did not close"

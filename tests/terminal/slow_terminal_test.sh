@@ -11,13 +11,13 @@ status=0
 fail() { echo "FAIL: $*"; status=1; }
 
 for reply in 150 never; do
-    # First page, PgDn to the last, Home at the End prompt back to the first, then Esc and a
-    # command typed 250 ms later, which the shell reads once the pager has ended.
+    # First page, End to the End prompt, Home there back to the first, then Esc and a command
+    # typed 250 ms later, which the shell reads once the pager has ended.
     "$terminal" "$reply" "$work/transcript" "'$bracko' /?; read -r line; echo \"got:\$line\"" \
         >"$work/counts" <<'SCRIPT' || fail "$reply: $(cat "$work/counts")"
 wait -- More (
 count page1
-send \e[6~
+send \e[F
 wait -- End
 count page2
 send \e[H
