@@ -83,6 +83,7 @@ const char* const UsageText =
     "\n"
     "Environment:\n"
     "  NO_COLOR   when set and not empty, the report has no colours\n"
-    "  TERM       when \"dumb\", the report has no colours\n"
+    "  TERM       when \"dumb\", no colours; on POSIX also when empty or unset, and\n"
+    "             the help's pages are then plain lines, without escape sequences\n"
     "\n"
     "Full help: bracko /?     Manual: man bracko\n";

@@ -25,6 +25,14 @@ Handle StandardError();
 // or a pipe never does.
 bool ActsOnControlBytes(Handle output);
 
+// Whether the output is a screen to draw on, with colours, clearing, cursor moves and a title.
+// On Windows a console. On POSIX a terminal of a kind that takes escape sequences: TERM is set,
+// not empty and not "dumb", and the terminal answers where its cursor is (asked here when what
+// was written does not tell). Any other terminal is plain: it gets text and line ends alone, and
+// the operations below that would draw (SetTextAttribute, FillCells, SetCursorPosition,
+// SetTitle) fail there, writing nothing.
+bool DrawsOnScreen(Handle output);
+
 // Makes a console text attribute (bits 0-3 foreground, 4-7 background, each 1 blue, 2 green,
 // 4 red, 8 bright) current for the text written next to standard output. Fails, changing
 // nothing, when the handle is not a terminal, so redirected output never holds a colour.
@@ -51,7 +59,8 @@ struct ScreenInfo {
 // Fills *info when the handle is a console; fails on a file, a pipe or a bad handle. On a
 // terminal the buffer is the window, and the cursor is where the text and moves written since
 // the last clear or move put it; the terminal is asked only when they do not tell (at the
-// start, after a resize or a stop), and when it does not answer the cursor is the best guess.
+// start, after a resize or a stop) and it is not plain, and when it does not answer the cursor
+// is the best guess.
 bool ReadScreenInfo(Handle output, ScreenInfo* info);
 
 // Writes the character in the attribute into count cells from start on, row after row, up to

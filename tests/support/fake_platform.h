@@ -56,6 +56,9 @@ struct State {
     // Whether standard output is a console: colours, screen and cursor work on it only then.
     // Clear it to play a file or a pipe.
     bool terminal = true;
+    // A terminal that takes text and line ends alone: DrawsOnScreen fails, and so do colours,
+    // fills, cursor moves and titles; the screen is read as on any terminal.
+    bool plainTerminal = false;
     std::vector<AttributeChange> attributeChanges;
     // What StandardError answers, and whether it is a terminal (a file by default).
     platform::Handle standardError = 2;

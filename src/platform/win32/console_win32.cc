@@ -45,6 +45,11 @@ bool ActsOnControlBytes(Handle output) {
            (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
+bool DrawsOnScreen(Handle output) {
+    CONSOLE_SCREEN_BUFFER_INFO buffer;
+    return GetConsoleScreenBufferInfo(AsHandle(output), &buffer) != 0;
+}
+
 bool SetTextAttribute(Handle output, unsigned attribute) {
     return SetConsoleTextAttribute(AsHandle(output), static_cast<WORD>(attribute)) != 0;
 }
