@@ -35,6 +35,7 @@ std::uintptr_t pageSize = 4096;
 struct sigaction previousAction;
 
 void OnBusError(int signal, siginfo_t* info, void* /*context*/) {
+    const int savedErrno = errno;
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(info->si_addr);
     if (info->si_code > 0) {  // a fault, not a signal someone sent
         for (Guard& guard : guards) {
@@ -46,6 +47,7 @@ void OnBusError(int signal, siginfo_t* info, void* /*context*/) {
                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
             if (zeros == MAP_FAILED) break;
             guard.faulted = 1;
+            errno = savedErrno;
             return;
         }
     }
@@ -53,6 +55,7 @@ void OnBusError(int signal, siginfo_t* info, void* /*context*/) {
     // before, and a signal that was sent is sent again.
     sigaction(SIGBUS, &previousAction, nullptr);
     if (info->si_code <= 0) raise(signal);
+    errno = savedErrno;
 }
 
 // A guard for the file's pages; -1 when every one is taken or the handler cannot be set.
