@@ -10,7 +10,7 @@
 set -u
 bracko=$(realpath "$1")
 fixtures=$(realpath "$(dirname "$0")/fixtures")
-work=$(mktemp -d)
+work=$(realpath "$(mktemp -d)")  # as /proc names the mapped file
 trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL: $*"; status=1; }
@@ -21,12 +21,14 @@ printf 'proc p {} {\n    set x [list a b]\n}\n' >whole.tcl
 for _ in $(seq 21); do cat whole.tcl whole.tcl >twice.tcl && mv twice.tcl whole.tcl; done
 cp "$fixtures/square4.txt" .
 
-# Waits until the process has the file mapped; false when it ended first.
+# Waits until the process has the file mapped; false when it ended first (a zombie maps
+# nothing).
 wait_for_mapping() {  # pid
-    while [ -e "/proc/$1/maps" ]; do
+    local state
+    while read -r _ _ state _ 2>/dev/null <"/proc/$1/stat" && [ "$state" != Z ]; do
         while IFS= read -r mapping; do
             [[ $mapping == *"$work/race.tcl" ]] && return 0
-        done <"/proc/$1/maps" 2>/dev/null
+        done 2>/dev/null <"/proc/$1/maps"
     done
     return 1
 }
