@@ -11,7 +11,7 @@
 
 // Open openers followed per kind. Deeper ones are only counted: nesting that deep says nothing
 // a person can act on, and the watch needs no memory that the text decides.
-constexpr int kTrackedDepth = 1024;
+constexpr int kTrackedDepth = 256;
 
 struct Place {
     const char* at;
