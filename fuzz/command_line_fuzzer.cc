@@ -7,6 +7,20 @@
 
 #include "driver/command_line.h"
 
+namespace {
+
+std::vector<std::string>* fuzzedArgs = nullptr;
+
+// An unknown switch is told as it was given: one of the arguments, a switch by its first byte.
+void CheckUnknownSwitch(const char* given) {
+    bool fromArguments = false;
+    for (std::size_t a = 1; a < fuzzedArgs->size(); ++a)
+        fromArguments |= given == (*fuzzedArgs)[a].c_str();
+    if (!fromArguments || (given[0] != '/' && given[0] != '-')) std::abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Arguments are separated by zero bytes; the first stands for the program's path.
     std::vector<std::string> args(1, "bracko");
@@ -25,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     argv.push_back(nullptr);
 
     CommandLine line;
-    Request request = ReadCommandLine(static_cast<int>(args.size()), argv.data(), &line);
+    fuzzedArgs = &args;
+    Request request =
+        ReadCommandLine(static_cast<int>(args.size()), argv.data(), &line, CheckUnknownSwitch);
     if (line.nameCount < 0 || line.nameCount > kMaxNames) std::abort();
     // A name is one of the arguments; only after "--" may it start with '-'.
     for (int i = 0; i < line.nameCount; ++i) {

@@ -33,19 +33,38 @@ void ResetTextColour() {
     SetTextColour(7);
 }
 
-const char* ShowableText(const char* text, int maxChars, bool keepLineEnds) {
-    static char* copy = nullptr;
-    static std::size_t room = 0;
-    if (!text || !platform::ActsOnControlBytes(platform::StandardOutput())) return text;
+namespace {
+
+// A copy of text as an output may show it, kept in a block of the caller's that grows as needed.
+struct ShowableCopy {
+    char* bytes;
+    std::size_t room;
+};
+
+const char* ShowableFor(platform::Handle output, ShowableCopy* copy, const char* text, int maxChars,
+                        bool keepLineEnds) {
+    if (!text || !platform::ActsOnControlBytes(output)) return text;
     std::size_t length = 0;
     while ((maxChars < 0 || length < static_cast<std::size_t>(maxChars)) && text[length] != '\0')
         ++length;
-    if (length + 1 > room) {
-        char* grown = static_cast<char*>(std::realloc(copy, length + 1));
+    if (length + 1 > copy->room) {
+        char* grown = static_cast<char*>(std::realloc(copy->bytes, length + 1));
         if (!grown) return "?";
-        copy = grown;
-        room = length + 1;
+        copy->bytes = grown;
+        copy->room = length + 1;
     }
-    CopyShowable(copy, text, static_cast<int>(length), keepLineEnds);
-    return copy;
+    CopyShowable(copy->bytes, text, static_cast<int>(length), keepLineEnds);
+    return copy->bytes;
+}
+
+}  // namespace
+
+const char* ShowableText(const char* text, int maxChars, bool keepLineEnds) {
+    static ShowableCopy copy = {};
+    return ShowableFor(platform::StandardOutput(), &copy, text, maxChars, keepLineEnds);
+}
+
+const char* ShowableErrorText(const char* text) {
+    static ShowableCopy copy = {};
+    return ShowableFor(platform::StandardError(), &copy, text, -1, false);
 }

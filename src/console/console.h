@@ -27,3 +27,8 @@ void ResetTextColour();
 // terminal would act on shown as '?' (CopyShowable; tab always kept, LF and CR with
 // keepLineEnds). The copy lasts until the next call.
 const char* ShowableText(const char* text, int maxChars, bool keepLineEnds);
+
+// A name for a line on standard error, as standard error may show it: the same as ShowableText
+// gives for standard output, judged by where standard error goes, in a copy of its own that
+// lasts until the next call.
+const char* ShowableErrorText(const char* text);

@@ -43,6 +43,21 @@ TEST(ShowableTextTest, ControlBytesShowAsQuestionMarksOnATerminalOnly) {
     EXPECT_EQ(ShowableText(nullptr, -1, false), nullptr);
 }
 
+TEST(ShowableErrorTextTest, JudgedByStandardErrorWithACopyOfItsOwn) {
+    const char name[] = "d\x1b]0;PWNED\x07\x1b[2J.tcl";
+    fake::state.terminal = false;  // standard output redirected, standard error on a terminal
+    fake::state.errorTerminal = true;
+    const char* onError = ShowableErrorText(name);
+    EXPECT_STREQ(onError, "d?]0;PWNED??[2J.tcl");
+    EXPECT_EQ(ShowableText(name, -1, false), name);
+    fake::state.terminal = true;
+    EXPECT_STREQ(ShowableText("a\x1b", -1, false), "a?");
+    EXPECT_STREQ(onError, "d?]0;PWNED??[2J.tcl");  // the copy for standard output is another
+    fake::state.errorTerminal = false;
+    EXPECT_EQ(ShowableErrorText(name), name);
+    EXPECT_EQ(ShowableErrorText(nullptr), nullptr);
+}
+
 // Sets an environment variable for one test and puts the old value back after it.
 class ScopedVariable {
   public:

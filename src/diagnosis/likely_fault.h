@@ -39,7 +39,8 @@ struct LeftOpen {
     BracketKindId kind;  // kSquareBrackets or kDoubleQuotes
     TextPlace at;
     BracketKindId outerKind;
-    TextPlace outer;  // line 0 when nothing else ended with it
+    TextPlace outer;    // line 0 when nothing else ended with it
+    bool closesOnLine;  // a '[' whose ']' stands later on its line, as text reads
 };
 
 constexpr int kMaxLeftOpen = 8;
@@ -51,6 +52,9 @@ struct LikelyFaults {
     std::int32_t quoteLine, quoteColumn;
     FaultClue quoteClue;  // kNesting or kStringRunsOn
     TextPlace quoteEnd;   // kStringRunsOn: where Tcl ended that string
+    // The default rules: every bracket kind balances once that quote is taken for text, so
+    // the kinds that do not are the string's doing.
+    bool quoteExplainsBrackets;
     LeftOpen leftOpen[kMaxLeftOpen];
     std::int32_t leftOpenCount;  // how many of leftOpen are filled
 };

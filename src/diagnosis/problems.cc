@@ -207,11 +207,12 @@ void ListProblems(const char* text, std::size_t size, bool tclRules, const Parit
 
     // Under the Tcl rules a '[' or '"' is at fault where the rules ended it without its closer;
     // what ended with it is told in a note.
-    // The innermost is at fault, unless the one around it began on an earlier line: that one
-    // ran on over lines meant otherwise (a comment read as a command, say), and left it open.
+    // The innermost is at fault, unless the one around it began on an earlier line or the
+    // innermost closes on its line as text reads: the outer one ran on over text meant
+    // otherwise (a comment read as a command, say), and left it open.
     for (int i = 0; i < faults.leftOpenCount; ++i) {
         const LeftOpen& o = faults.leftOpen[i];
-        const bool outerFirst = o.outer.line != 0 && o.outer.line < o.at.line;
+        const bool outerFirst = o.outer.line != 0 && (o.outer.line < o.at.line || o.closesOnLine);
         const BracketKindId kind = outerFirst ? o.outerKind : o.kind;
         const TextPlace at = outerFirst ? o.outer : o.at;
         const BracketKindId otherKind = outerFirst ? o.kind : o.outerKind;
@@ -232,6 +233,7 @@ void ListProblems(const char* text, std::size_t size, bool tclRules, const Parit
         // Under the Tcl rules every '[' left open ended with one of the above, or with a brace
         // that is its own fault.
         if (tclRules && i == kSquareBrackets && depths[i] > 0) continue;
+        if (faults.quoteExplainsBrackets) continue;
         AddBracketProblem(&all, static_cast<BracketKindId>(i), depths[i], faults.kinds[i]);
     }
     const bool oddQuotes = stats.quoteCount % 2 != 0;
@@ -250,9 +252,7 @@ void ListProblems(const char* text, std::size_t size, bool tclRules, const Parit
         // fault, with a note where Tcl gave up when that is elsewhere.
         Problem* same = nullptr;
         for (int i = 0; i < all.count && !same; ++i)
-            if (SameFault(error->message, all.problems[i].code) &&
-                Names(all.problems[i], error->line, error->column))
-                same = &all.problems[i];
+            if (Names(all.problems[i], error->line, error->column)) same = &all.problems[i];
         for (int i = 0; i < all.count && !same; ++i)
             if (SameFault(error->message, all.problems[i].code)) same = &all.problems[i];
         if (same && same->message == nullptr) {

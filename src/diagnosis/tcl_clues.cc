@@ -19,7 +19,11 @@ void LeftOpenSeen(TclObserver* self, BracketKindId kind, const char* at, std::in
         if (kind == kCurlyBraces || f->leftOpenCount == kMaxLeftOpen) return;
         const Place p = PlaceOf(w, at, line);
         LeftOpen& spot = f->leftOpen[f->leftOpenCount++];
-        spot = {kind, {p.line, p.column}, kSquareBrackets, {0, 0}};
+        spot = {kind,
+                {p.line, p.column},
+                kSquareBrackets,
+                {0, 0},
+                kind == kSquareBrackets && ClosesOnLine(at)};
         c.current = &spot;
         return;
     }

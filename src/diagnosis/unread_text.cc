@@ -28,6 +28,20 @@ bool LooksLikeUtf32(const char* text, std::size_t size) {
     return padded >= quads - quads / 8;
 }
 
+// Control bytes that text does not hold (all but tab, the line ends, form feed and Esc) make up
+// a tenth or more of the first few kilobytes: the bytes of a program or an image, say.
+bool LooksBinary(const char* text, std::size_t size) {
+    const std::size_t head = size < 4096 ? size : 4096;
+    std::size_t control = 0;
+    for (std::size_t i = 0; i < head; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        control += (c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r' &&
+                    c != 0x1B) ||
+                   c == 0x7F;
+    }
+    return control >= 2 && control * 10 >= head;
+}
+
 }  // namespace
 
 bool DescribeUnreadText(const char* text, std::size_t size, std::int32_t textLength, char* reason,
@@ -55,6 +69,10 @@ bool DescribeUnreadText(const char* text, std::size_t size, std::int32_t textLen
         std::snprintf(reason, reasonSize,
                       "the file starts with a UTF-16 byte order mark: convert it to UTF-8 first, "
                       "e.g. with iconv");
+        return true;
+    }
+    if (LooksBinary(text, size)) {
+        std::snprintf(reason, reasonSize, "the file looks binary, not like text");
         return true;
     }
     return false;

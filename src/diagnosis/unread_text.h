@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// When the scan that read textLength bytes of the size bytes at text did not read them all, or
-// the text starts with a UTF-16 or UTF-32 byte order mark, writes why into reason (a sentence
-// without its end, such as "the text ends at a zero byte at offset 3; ...") and returns true.
+// When the scan that read textLength bytes of the size bytes at text did not read them all, the
+// text starts with a UTF-16 or UTF-32 byte order mark, or it looks binary, writes why into reason
+// (a sentence without its end, such as "the text ends at a zero byte at offset 3; ...") and returns
+// true.
 bool DescribeUnreadText(const char* text, std::size_t size, std::int32_t textLength, char* reason,
                         std::size_t reasonSize);

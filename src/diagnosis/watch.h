@@ -11,9 +11,10 @@
 
 // Open openers followed per kind. Deeper ones are only counted: nesting that deep says nothing
 // a person can act on, and the watch needs no memory that the text decides.
-constexpr int kTrackedDepth = 1024;
+constexpr int kTrackedDepth = 256;
 
 struct Place {
+    const char* at;
     std::int32_t line, column, indent;
     std::int32_t logical;  // the line its logical line starts on: backslash-newlines join lines
     bool leading;          // the first thing on its line
@@ -69,6 +70,8 @@ struct QuotePairs {
     std::int64_t best;             // the least of spanningPaired - spanningShifted at a lone quote
     bool haveBest;
     Place lone;  // the quote left alone at the best
+    const char* loneAt;
+    std::int64_t depthsAtLone[3];  // the depth of each bracket kind just before it
 };
 
 struct Definition {
@@ -106,6 +109,7 @@ struct Watch : BracketObserver, TclObserver {
     bool haveOpeningQuote = false;
     bool pairQuotes = false;  // the default rules: pair them over the whole text
     QuotePairs pairs = {};
+    std::int64_t depths[3] = {};  // of each bracket kind so far
     LineCursor cursor = {};
     bool tclClues = false;
     TclClues clues = {};
@@ -121,6 +125,10 @@ inline bool LeftOpenAbove(const Opener& o) {
     return o.suspicious && o.deeperInside;
 }
 
+// Whether the brackets from the '[' at `at` come back to none before its line ends, counted as
+// plain text.
+bool ClosesOnLine(const char* at);
+
 // What a line seen inside the innermost open block of a kind says of it: a line no deeper than
 // its opener's suggests it was left open above.
 void NoteLine(Watch* w, KindWatch* k, const Place& here);
@@ -131,4 +139,4 @@ void FinishTclClues(Watch* w);
 
 // Quotes under the default rules.
 void PairQuote(Watch* w, const char* at, std::int32_t line);
-void FinishQuotePairs(Watch* w);
+void FinishQuotePairs(Watch* w, const std::int32_t depths[3]);

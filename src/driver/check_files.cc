@@ -35,8 +35,13 @@ Checked CheckFile(const char* name, bool tclRules) {
     ProblemList list;
     ListProblems(loaded.text, static_cast<std::size_t>(loaded.size), tclRules, stats,
                  tclRules ? &error : nullptr, &list);
-    const int problems = PrintProblems(name, list);
+    const bool changed = TextChanged(&loaded);
     ReleaseText(&loaded);
+    if (changed) {
+        std::printf("%s: error: %s\n", shown, kChangedWhileRead);
+        return Checked::kNotChecked;
+    }
+    const int problems = PrintProblems(name, list);
     if (list.unread[0]) return Checked::kNotChecked;
     return problems > 0 ? Checked::kProblems : Checked::kClean;
 }

@@ -17,19 +17,26 @@ bool IsAbsolutePath(const char* arg) {
     return arg[0] == '/' && arg[1] != '/' && arg[1] != 0 && std::strchr(arg + 1, '/') != nullptr;
 }
 
-// Sets the option a switch stands for; unknown switches, /Q and /DEBUG change nothing.
-void ApplySwitch(const char* arg, CommandLine* line) {
+// Sets the option a switch stands for; /Q and /DEBUG change nothing. False for a switch that
+// means nothing here.
+bool ApplySwitch(const char* arg, CommandLine* line) {
     ScanOptions* options = &line->options;
-    if (CompareNoCase(arg, "/DEBUG") == 0) return;
-    if (CompareNoCase(arg, "/TCL") == 0) line->tclRules = true;
-    if (CompareNoCase(arg, "/E") == 0) line->problems = true;
-    if (CompareNoCase(arg, "/LSP") == 0) line->languageServer = true;
-    if (CompareNoCase(arg, "/TB") == 0)
+    if (CompareNoCase(arg, "/Q") == 0 || CompareNoCase(arg, "/DEBUG") == 0) return true;
+    if (CompareNoCase(arg, "/TCL") == 0)
+        line->tclRules = true;
+    else if (CompareNoCase(arg, "/E") == 0)
+        line->problems = true;
+    else if (CompareNoCase(arg, "/LSP") == 0)
+        line->languageServer = true;
+    else if (CompareNoCase(arg, "/TB") == 0)
         options->traceCurly = 1;
     else if (CompareNoCase(arg, "/TC") == 0)
         options->traceCurved = 1;
     else if (CompareNoCase(arg, "/TS") == 0)
         options->traceSquare = 1;
+    else
+        return false;
+    return true;
 }
 
 // /E lifts the limit on names, wherever it stands before "--".
@@ -46,7 +53,7 @@ bool AsksForProblems(int argc, char** argv) {
 
 }  // namespace
 
-Request ReadCommandLine(int argc, char** argv, CommandLine* line) {
+Request ReadCommandLine(int argc, char** argv, CommandLine* line, UnknownSwitchNote note) {
     *line = CommandLine{};
     const bool unlimited = AsksForProblems(argc, argv);
     bool namesOnly = false;
@@ -68,7 +75,8 @@ Request ReadCommandLine(int argc, char** argv, CommandLine* line) {
             }
         }
         const bool absolutePath = IsAbsolutePath(arg);
-        if (!namesOnly && arg[0] == '-') arg[0] = '/';
+        const bool dashed = !namesOnly && arg[0] == '-';
+        if (dashed) arg[0] = '/';
         if (namesOnly || arg[0] != '/' || absolutePath) {
             if (line->nameCount < kMaxNames)
                 line->names[line->nameCount++] = arg;
@@ -77,7 +85,10 @@ Request ReadCommandLine(int argc, char** argv, CommandLine* line) {
             continue;
         }
         if (IsHelpSwitch(arg)) return Request::kHelp;
-        ApplySwitch(arg, line);
+        if (!ApplySwitch(arg, line) && note) {
+            if (dashed) arg[0] = '-';  // told as it was given
+            note(arg);
+        }
         argv[i] = nullptr;
     }
     return Request::kAnalyse;

@@ -24,9 +24,13 @@ enum class Request {
     kVersion,       // --version
 };
 
-// Reads the arguments after the program's path. A leading '-' is rewritten to '/' in the
-// argument itself. Stops at a help switch, --help, --version or an eleventh name (with /E there
-// is no limit). After the whole argument "--" every argument is a name. Switches and "--" are
-// taken out of argv (set to null) as they are read, so that argv holds the names in order.
+// Told of a switch that means nothing here, as it was given ("/TLC", "-arrow.txt"): neither a
+// switch that sets something nor /Q or /DEBUG, which are accepted and change nothing.
+using UnknownSwitchNote = void (*)(const char* given);
 
-Request ReadCommandLine(int argc, char** argv, CommandLine* line);
+// Reads the arguments after the program's path. A leading '-' of a known switch is rewritten to
+// '/' in the argument itself. Stops at a help switch, --help, --version or an eleventh name
+// (with /E there is no limit). After the whole argument "--" every argument is a name. Switches
+// and "--" are taken out of argv (set to null) as they are read, so that argv holds the names in
+// order. Each unknown switch read goes to note, when there is one, in the order given.
+Request ReadCommandLine(int argc, char** argv, CommandLine* line, UnknownSwitchNote note = nullptr);

@@ -34,15 +34,18 @@ void CheckOutputWritten() {
     std::_Exit(kExitOutputFailed);
 }
 
-// The scan stops at the first zero byte: when that is before the end of the file, tell how much
-// went unread, after the report.
-void NoteEarlyEnd(const char* fileName, const LoadedText& loaded, const ParityStats& stats) {
-    char reason[192];
-    if (!DescribeUnreadText(loaded.text, static_cast<std::size_t>(loaded.size), stats.textLength,
-                            reason, sizeof reason))
-        return;
+// A line on standard error about the named file, after what standard output holds.
+void NoteOnFile(const char* fileName, const char* text) {
     std::fflush(stdout);
-    std::fprintf(stderr, "bracko: %s: %s\n", fileName, reason);
+    std::fprintf(stderr, "bracko: %s: %s\n", ShowableErrorText(fileName), text);
+}
+
+// A switch that means nothing here is ignored, as it always was, but not in silence: a typo such
+// as /TLC would change the rules unseen. A name that begins with '-' is read as a switch.
+void NoteUnknownSwitch(const char* given) {
+    const bool existingName = given[0] == '-' && FileExists(given);
+    std::fprintf(stderr, "bracko: unknown switch %s (ignored)%s\n", ShowableErrorText(given),
+                 existingName ? "; use -- before names that begin with '-'" : "");
 }
 
 }  // namespace
@@ -50,7 +53,7 @@ void NoteEarlyEnd(const char* fileName, const LoadedText& loaded, const ParitySt
 int RunBracko(int argc, char** argv) {
     std::atexit(CheckOutputWritten);
     CommandLine line;
-    switch (ReadCommandLine(argc, argv, &line)) {
+    switch (ReadCommandLine(argc, argv, &line, NoteUnknownSwitch)) {
         case Request::kTooManyNames:
             std::printf("Too many parameters %s", kUsageHint);
             return kExitNoFileName;
@@ -82,7 +85,7 @@ int RunBracko(int argc, char** argv) {
     if (LoadText(fileName, &loaded) <= 0 || !loaded.text) {
         char reason[256];
         DescribeLoadFailure(fileName, reason, sizeof reason);
-        std::fprintf(stderr, "bracko: %s: %s\n", fileName, reason);
+        NoteOnFile(fileName, reason);
         return kExitNotLoaded;
     }
     ParityStats stats;
@@ -99,8 +102,18 @@ int RunBracko(int argc, char** argv) {
     } else {
         ScanText(loaded.text, &line.options, &stats);
     }
-    PrintReport(&stats, fileName, &notes);
-    NoteEarlyEnd(fileName, loaded, stats);
+    // The scan stops at the first zero byte: when that is before the end of the file, a note
+    // after the report tells how much went unread. It reads the text, so before the check.
+    char unread[192];
+    const bool readInPart = DescribeUnreadText(loaded.text, static_cast<std::size_t>(loaded.size),
+                                               stats.textLength, unread, sizeof unread);
+    const bool changed = TextChanged(&loaded);
     ReleaseText(&loaded);
+    if (changed) {
+        NoteOnFile(fileName, kChangedWhileRead);
+        return kExitNotLoaded;
+    }
+    PrintReport(&stats, fileName, &notes);
+    if (readInPart) NoteOnFile(fileName, unread);
     return kExitSuccess;
 }

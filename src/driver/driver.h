@@ -13,7 +13,7 @@ enum ExitCode {
         255,  // the file is empty or cannot be loaded; nothing printed, a reason on stderr
 };
 
-constexpr std::int32_t kHelpLineCount = 30;
+constexpr std::int32_t kHelpLineCount = 46;
 extern const char* const HelpLines[kHelpLineCount];
 
 // What --help prints: a short summary in the form Linux commands use, LF line ends.

@@ -1,6 +1,6 @@
 #include "driver/driver.h"
 
-const char* const HelpLines[kHelpLineCount] = {
+const char* const HelpLines[] = {
     "        Bracko - Quillmark - v1.02 Velloran - 5th March 2024",
     "",
     " Checks parity and produces an analysis of common characters in a file",
@@ -9,7 +9,8 @@ const char* const HelpLines[kHelpLineCount] = {
     " Honours C/C++ style long comments and Tcl style one line # comments",
     " Quoted strings and C-like escapes are not yet handled",
     "",
-    " Syntax:  bracko.exe [/switches]",
+    // "bracko" on POSIX, "bracko.exe" on Windows: the name of the program's file.
+    " Syntax:  bracko" BRACKO_EXECUTABLE_SUFFIX " [/switches]",
     "",
     " Command Line Switches",
     " ---------------------",
@@ -31,7 +32,25 @@ const char* const HelpLines[kHelpLineCount] = {
     "",
     " Website: https://github.com/bracko-project/bracko",
     "",
+    // What came later, after the lines above, which stay as they were.
+    " More Command Line Switches",
+    " --------------------------",
+    " /TCL      Count by Tcl's own parsing rules",
+    " /E        No report: one FILE:LINE:COLUMN: error: MESSAGE line per problem,",
+    "           for every named file",
+    " --help    Show a short summary of the usage",
+    " --version Show the version",
+    " --        End the switches: every argument after it is a file name",
+    "",
+    " More Errorlevel Returns",
+    " -----------------------",
+    "  2        With /E: no file has a problem, but a name could not be checked",
+    "  3        The output could not be written",
+    "  4        With /E: at least one file has a problem",
+    "  255      The file could not be analysed; standard error says why",
+    "",
 };
+static_assert(sizeof HelpLines / sizeof HelpLines[0] == kHelpLineCount, "every help line counted");
 
 const char* const UsageText =
     "Usage: bracko [SWITCH]... [--] FILE\n"
@@ -68,6 +87,7 @@ const char* const UsageText =
     "\n"
     "Environment:\n"
     "  NO_COLOR   when set and not empty, the report has no colours\n"
-    "  TERM       when \"dumb\", the report has no colours\n"
+    "  TERM       when \"dumb\", no colours; on POSIX also when empty or unset, and\n"
+    "             the help's pages are then plain lines, without escape sequences\n"
     "\n"
     "Full help: bracko /?     Manual: man bracko\n";

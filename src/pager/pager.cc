@@ -80,15 +80,22 @@ struct Pager {
     int hasTitle;
     const char* const* keywords;
     int keywordCount;
+    // A plain terminal: no clearing, blanking or colour; each page follows the one before it
+    // below its prompt, which stays as a line of the text.
+    bool plain;
 };
+
+void ClearPage(const Pager& p) {
+    if (!p.plain) ClearScreen(' ');
+}
 
 // Draws line i in one row of a buffer `width` columns wide: a longer line is cut, so that the
 // rows of a page stay its lines, and a title bar of 79 columns is cut to fit too.
 void DrawLine(const Pager& p, int i, int width) {
     if (i == 0 && p.hasTitle) {
-        SetTextColour(p.titleColour);
+        if (!p.plain) SetTextColour(p.titleColour);
         std::printf("%-*.*s", width < 79 ? width : 79, FittingBytes(p.lines[0], width), p.lines[0]);
-        ResetTextColour();
+        if (!p.plain) ResetTextColour();
         std::printf("\r\n");
     } else if (p.keywords && p.keywordCount >= 1) {
         WriteHighlightedLine(0, p.keywords, p.keywordCount, p.lines[i], p.showLineEnd,
@@ -108,33 +115,35 @@ int MorePrompt(const Pager& p, int* i, int pageSize, int width) {
     std::snprintf(prompt, sizeof prompt, "%.*s", FittingBytes(kMorePrompt, width - 1), kMorePrompt);
     int key = PromptForKey(prompt);
     // The key moved the cursor below the prompt: blank the prompt's row and draw over it.
-    GotoXY(1, CursorRow() - 1);
-    PadToLineEnd(' ');
-    GotoXY(1, CursorRow());
+    if (!p.plain) {
+        GotoXY(1, CursorRow() - 1);
+        PadToLineEnd(' ');
+        GotoXY(1, CursorRow());
+    }
 
     if (key == kEsc || platform::ClosesPager(key)) {
-        BlankClosingRow();
+        if (!p.plain) BlankClosingRow();
         return kEsc;
     }
     if (key != kNavigationPrefix) return 0;
     switch (platform::ReadKey()) {
         case kPgDn:
         case kDown:
-            ClearScreen(' ');
+            ClearPage(p);
             break;
         case kPgUp:
         case kUp:
-            ClearScreen(' ');
+            ClearPage(p);
             *i = *i - 2 * pageSize < -1 ? -1 : *i - 2 * pageSize;
             ResetHighlighting();
             break;
         case kHome:
-            ClearScreen(' ');
+            ClearPage(p);
             ResetHighlighting();
             *i = -1;
             break;
         case kEnd:
-            ClearScreen(' ');
+            ClearPage(p);
             *i = LastPageStart(p.numLines, pageSize);
             break;
         default:
@@ -145,15 +154,21 @@ int MorePrompt(const Pager& p, int* i, int pageSize, int width) {
 
 // The End prompt. Returns 27 for Esc, else the line the next pass starts at.
 int EndPrompt(const Pager& p, int firstLine, int pageSize, int width) {
-    SetTextColour(kEndPromptColour);
+    if (!p.plain) SetTextColour(kEndPromptColour);
     std::printf("%.*s", FittingBytes(kEndPrompt, width - 1), kEndPrompt);
-    ResetTextColour();
-    PadToLineEnd(' ');
+    if (!p.plain) {
+        ResetTextColour();
+        PadToLineEnd(' ');
+    }
     std::fflush(stdout);
 
     int key = platform::ReadKey();
+    if (p.plain) {  // the prompt stays a line of its own, and the text goes on below it
+        std::printf("\r\n");
+        std::fflush(stdout);
+    }
     if (key == kEsc || platform::ClosesPager(key)) {
-        BlankClosingRow();
+        if (!p.plain) BlankClosingRow();
         return -1;
     }
     if (key == kNavigationPrefix) {
@@ -165,8 +180,8 @@ int EndPrompt(const Pager& p, int firstLine, int pageSize, int width) {
             firstLine = 0;
         }
     }
-    ResetTextColour();
-    ClearScreen(' ');
+    if (!p.plain) ResetTextColour();
+    ClearPage(p);
     return firstLine;
 }
 
@@ -176,13 +191,16 @@ std::int32_t PageText(const char* const* lines, std::int32_t numLines, std::int3
                       std::int16_t showLineEnd, std::int16_t paged, std::int16_t hasTitle,
                       const char* const* keywords, std::int32_t keywordCount) {
     if (!lines || !lines[0]) return 0;
-    const Pager p = {lines,    numLines,    TitleColour(titleColour), showLineEnd, hasTitle,
-                     keywords, keywordCount};
+    // Asked first, so that a terminal found plain gets no other escape sequence.
     int windowRows = ScreenHeight();
+    const bool plain = paged && !platform::DrawsOnScreen(consoleOutput);
+    const Pager p = {lines,        numLines, TitleColour(titleColour),
+                     showLineEnd,  hasTitle, keywords,
+                     keywordCount, plain};
     // Without pages, the lines go out as they are; with them, each takes one row.
     int width = paged ? BufferWidth() : INT16_MAX;
-    ResetTextColour();
-    ClearScreen(' ');
+    if (!plain) ResetTextColour();
+    ClearPage(p);
     ResetHighlighting();
     int firstLine = 0;
     int pageSize = PageSize(windowRows, numLines);

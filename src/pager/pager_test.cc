@@ -70,12 +70,14 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
 struct PagerRun {
     int result;
     std::vector<std::string> seen;
+    std::string out;  // the bytes on standard output
 };
 
 PagerRun Page(int numLines, int windowRows, const Keys& keys, std::int16_t paged = 1,
-              bool quitKeys = true) {
+              bool quitKeys = true, bool plainTerminal = false) {
     NewProcess();
     fake::state.quitKeys = quitKeys;
+    fake::state.plainTerminal = plainTerminal;
     fake::state.screen = {80, static_cast<std::int16_t>(windowRows),    {0, 0}, 7, 0, 0,
                           79, static_cast<std::int16_t>(windowRows - 1)};
     for (const auto& key : keys) fake::state.keyPresses.push_back(key);
@@ -86,7 +88,8 @@ PagerRun Page(int numLines, int windowRows, const Keys& keys, std::int16_t paged
     PagerRun run;
     StdoutCapture capture;
     run.result = PageText(lines.data(), numLines, 31, 0, paged, 1, nullptr, 0);
-    run.seen = Transcript(capture.Text());
+    run.out = capture.Text();
+    run.seen = Transcript(run.out);
     EXPECT_FALSE(fake::state.ranOutOfKeys) << "the pager asked for more keys than scripted";
     return run;
 }
@@ -192,6 +195,23 @@ TEST(PageTextTest, EachLineAndPromptTakesOneRowOfANarrowWindow) {
     EXPECT_NE(out.find("Title               \r\n"), std::string::npos);
     EXPECT_EQ(fake::Written().substr(0, 20), "-- More (PgUp, PgDn\r");
     EXPECT_NE(out.find("-- End - ESC to Clo "), std::string::npos);
+}
+
+// A plain terminal: nothing cleared, blanked, moved or coloured; each page follows the one
+// before below its prompt, which stays a line, and the keys move as on any terminal.
+TEST(PageTextTest, PlainTerminalPagesAsLinesWithTheSameKeys) {
+    const std::vector<std::string> kMore = {"MORE"}, kEndPrompt = {"END"};
+    PagerRun run = Page(30, 25, {kSpace, kPgUp, kHome, kPgDn, kEnd, {13}, kEsc}, 1, true, true);
+    EXPECT_EQ(run.result, 27);
+    EXPECT_EQ(run.seen, Join({Span(0, 22), kMore, Span(23, 29), kEndPrompt, Span(0, 22), kMore,
+                              Span(0, 22), kMore, Span(23, 29), kEndPrompt, Span(0, 22), kMore,
+                              Span(23, 29), kEndPrompt}));
+    EXPECT_TRUE(fake::state.fills.empty());
+    EXPECT_TRUE(fake::state.cursorMoves.empty());
+    EXPECT_TRUE(fake::state.titles.empty());
+    for (const auto& change : fake::state.attributeChanges)
+        EXPECT_NE(change.handle, fake::state.standardOutput) << change.attribute;
+    EXPECT_NE(run.out.find("-- End - ESC to Close --\r\n"), std::string::npos);
 }
 
 TEST(PageTextTest, UnpagedWritesEveryLineOnceAndReadsNoKey) {

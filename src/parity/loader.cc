@@ -46,6 +46,31 @@ std::int64_t SizeToLoad(const char* copy) {
     return fullSize;
 }
 
+// Reads the file whole into a zero-ended heap block, for LoadText when it cannot map it. A file
+// that no longer holds size bytes, fewer or more, changed since its size was looked up.
+int ReadText(const char* copy, int size, LoadedText* loaded) {
+    std::FILE* file = std::fopen(copy, "rb");
+    if (!file) return 0;
+    char* block = static_cast<char*>(std::calloc(static_cast<std::size_t>(size) + 1, 1));
+    if (!block) {
+        std::fclose(file);
+        return 0;
+    }
+    const std::size_t read = std::fread(block, 1, static_cast<std::size_t>(size), file);
+    const bool changed = read != static_cast<std::size_t>(size) || std::fgetc(file) != EOF;
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {  // not read, rather than changed
+        std::free(block);
+        return 0;
+    }
+    loaded->readChanged = changed;
+    loaded->text = block;
+    loaded->size = size;
+    loaded->block = block;
+    return size;
+}
+
 }  // namespace
 
 int LoadFile(const char* path, char** buffer, int cap, const char* mode, int attempts) {
@@ -115,13 +140,11 @@ int LoadText(const char* path, LoadedText* loaded) {
         loaded->mapping = file;
         return loaded->size;
     }
-    char* block = nullptr;
-    const int read = LoadFile(path, &block, 0, "rb", 0);
-    if (read <= 0 || !block) return read;
-    loaded->text = block;
-    loaded->size = read;
-    loaded->block = block;
-    return read;
+    return ReadText(copy, static_cast<int>(size), loaded);
+}
+
+bool TextChanged(const LoadedText* loaded) {
+    return loaded && (loaded->readChanged || platform::MappedFileChanged(&loaded->mapping));
 }
 
 void ReleaseText(LoadedText* loaded) {

@@ -23,17 +23,26 @@ void ReplaceChar(char* string, char find, char replacement);
 int LoadFile(const char* path, char** buffer, int cap, const char* mode, int attempts);
 
 // The whole text of a file for one scan, ended by a zero byte: mapped when the system can,
-// else read into a heap block as LoadFile does.
+// else read into a heap block.
 struct LoadedText {
     const char* text;
     int size;
     platform::MappedFile mapping;
     char* block;
+    bool readChanged;  // the block's read found fewer or more bytes than the file's size
 };
 
 // Loads the file whole for reading only. Results as LoadFile's with no cap, mode "rb" and a
 // single open attempt: the bytes loaded, 0 or less when nothing was loaded (loaded->text null).
+// A file that changes meanwhile never ends the process; TextChanged tells.
 int LoadText(const char* path, LoadedText* loaded);
+
+// Why a text is not reported on: TextChanged said so.
+constexpr const char* kChangedWhileRead = "changed while it was read";
+
+// Whether the file changed while it was loaded or since: its text may mix the old and the new,
+// or end early, and nothing found in it stands. Asked after the last read of the text.
+bool TextChanged(const LoadedText* loaded);
 
 // Gives the memory back and clears the record.
 void ReleaseText(LoadedText* loaded);

@@ -123,6 +123,32 @@ TEST_F(LoadFileTest, LoadTextMapsOrReadsTheWholeFileAndGivesItBack) {
     }
 }
 
+// A file whose size was looked up as one thing and read as another changed in between: fewer
+// bytes (it shrank, and the text ends early) or more (it grew).
+TEST_F(LoadFileTest, LoadTextTellsAFileThatChangedWhileItWasRead) {
+    const std::string path = Write("t.tcl", "[a]\n{");
+    fake::state.mapFails = true;
+    for (std::int64_t lookedUp : {5, 9, 3}) {
+        fake::state.entries[path] = lookedUp;
+        LoadedText loaded;
+        ASSERT_EQ(LoadText(path.c_str(), &loaded), lookedUp);
+        EXPECT_EQ(TextChanged(&loaded), lookedUp != 5) << lookedUp;
+        EXPECT_EQ(std::string(loaded.text), std::string("[a]\n{").substr(0, lookedUp));
+        ReleaseText(&loaded);
+    }
+    // Mapped, the platform tells.
+    fake::state.entries.erase(path);
+    fake::state.mapFails = false;
+    for (bool changes : {false, true}) {
+        fake::state.mappedFilesChange = changes;
+        LoadedText loaded;
+        ASSERT_EQ(LoadText(path.c_str(), &loaded), 5);
+        EXPECT_EQ(TextChanged(&loaded), changes);
+        ReleaseText(&loaded);
+        EXPECT_FALSE(TextChanged(&loaded));
+    }
+}
+
 TEST_F(LoadFileTest, LoadTextFindsNothingWhereLoadFileDoes) {
     std::string empty = Write("empty", "");
     fake::state.entries["/huge/2GiB+1"] = 2147483649LL;

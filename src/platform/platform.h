@@ -16,11 +16,22 @@ constexpr Handle kInvalidHandle = -1;
 // The standard output handle: kNoHandle when the process has none, kInvalidHandle on failure.
 Handle StandardOutput();
 
+// The standard error handle, likewise.
+Handle StandardError();
+
 // Whether the output is a screen that acts on control bytes in the text written to it: an
 // escape sequence there would move the cursor, clear the screen or retitle the window. On
 // POSIX any terminal; on Windows a console whose output mode processes such sequences. A file
 // or a pipe never does.
 bool ActsOnControlBytes(Handle output);
+
+// Whether the output is a screen to draw on, with colours, clearing, cursor moves and a title.
+// On Windows a console. On POSIX a terminal of a kind that takes escape sequences: TERM is set,
+// not empty and not "dumb", and the terminal answers where its cursor is (asked here when what
+// was written does not tell). Any other terminal is plain: it gets text and line ends alone, and
+// the operations below that would draw (SetTextAttribute, FillCells, SetCursorPosition,
+// SetTitle) fail there, writing nothing.
+bool DrawsOnScreen(Handle output);
 
 // Makes a console text attribute (bits 0-3 foreground, 4-7 background, each 1 blue, 2 green,
 // 4 red, 8 bright) current for the text written next to standard output. Fails, changing
@@ -48,7 +59,8 @@ struct ScreenInfo {
 // Fills *info when the handle is a console; fails on a file, a pipe or a bad handle. On a
 // terminal the buffer is the window, and the cursor is where the text and moves written since
 // the last clear or move put it; the terminal is asked only when they do not tell (at the
-// start, after a resize or a stop), and when it does not answer the cursor is the best guess.
+// start, after a resize or a stop) and it is not plain, and when it does not answer the cursor
+// is the best guess.
 bool ReadScreenInfo(Handle output, ScreenInfo* info);
 
 // Writes the character in the attribute into count cells from start on, row after row, up to
@@ -134,17 +146,24 @@ int ReadKey();
 bool ClosesPager(int key);
 
 // A whole file seen in memory, read-only and private, with zero bytes after its last byte up
-// to the end of its last page, and a whole page of them when its size is a multiple of the
-// page size: the text always ends with a zero byte.
+// to the end of its last page and a whole page of them after that: the text always ends with a
+// zero byte, also when the file grows meanwhile.
 struct MappedFile {
     const char* bytes;
     std::int64_t size;    // the file's size when it was mapped
     std::int64_t length;  // the bytes mapped, the zeros after the file included
+    Handle source;        // the file, open while it is mapped, to tell whether it changed
+    std::int64_t stamp;   // the file's time of last write when it was mapped, in nanoseconds
 };
 
 // Maps the regular file at path. False, with nothing mapped, when it is no regular file, is
-// empty, or cannot be opened or mapped.
+// empty, or cannot be opened or mapped. Reading the bytes never raises a signal, whatever
+// happens to the file meanwhile: where it shrank, the pages past its new end read as zero bytes.
 bool MapFile(const char* path, MappedFile* file);
+
+// Whether the file changed since MapFile mapped it: it shrank under the mapping, or its size or
+// its time of last write is no longer what it was. Its bytes may then mix the old and the new.
+bool MappedFileChanged(const MappedFile* file);
 
 // Unmaps a file that MapFile mapped and clears the record; a cleared record is left alone.
 void UnmapFile(MappedFile* file);

@@ -46,6 +46,11 @@ bool IsConsole(platform::Handle handle) {
     return Valid(handle) && state.terminal && handle == state.standardOutput;
 }
 
+// A console that takes colours, clearing, moves and titles: not a plain terminal.
+bool Drawable(platform::Handle handle) {
+    return IsConsole(handle) && !state.plainTerminal;
+}
+
 void PressNextKey() {
     if (state.keyPresses.empty()) {
         state.ranOutOfKeys = true;
@@ -70,13 +75,23 @@ Handle StandardOutput() {
     return state.standardOutput;
 }
 
+Handle StandardError() {
+    return state.standardError;
+}
+
 bool ActsOnControlBytes(Handle output) {
+    if (output == state.standardError && output != state.standardOutput)
+        return Valid(output) && state.errorTerminal;
     return IsConsole(output);
+}
+
+bool DrawsOnScreen(Handle output) {
+    return Drawable(output);
 }
 
 bool SetTextAttribute(Handle output, unsigned attribute) {
     state.attributeChanges.push_back({output, attribute, fake::OutputOffset()});
-    if (!IsConsole(output)) return Fail();
+    if (!Drawable(output)) return Fail();
     state.screen.attribute = static_cast<std::uint16_t>(attribute);
     return true;
 }
@@ -88,13 +103,13 @@ bool ReadScreenInfo(Handle output, ScreenInfo* info) {
 }
 
 bool FillCells(Handle output, char character, unsigned attribute, std::uint32_t count, Cell start) {
-    if (!IsConsole(output) || !InBuffer(start)) return Fail();
+    if (!Drawable(output) || !InBuffer(start)) return Fail();
     state.fills.push_back({output, character, attribute, count, start, fake::OutputOffset()});
     return true;
 }
 
 bool SetCursorPosition(Handle output, Cell position) {
-    bool done = IsConsole(output) && InBuffer(position) && !state.refuseCursorMoves;
+    bool done = Drawable(output) && InBuffer(position) && !state.refuseCursorMoves;
     state.cursorMoves.push_back({output, position, done});
     if (!done) return Fail();
     state.screen.cursor = position;
@@ -130,7 +145,7 @@ bool StandardInputWaiting() {
 }
 
 bool SetTitle(const char* title) {
-    if (!IsConsole(state.standardOutput)) return Fail();
+    if (!Drawable(state.standardOutput)) return Fail();
     state.titles.push_back(title);
     return true;
 }
@@ -233,6 +248,10 @@ bool MapFile(const char* path, MappedFile* file) {
     file->length = st.st_size + 1;
     ++state.mappedFiles;
     return true;
+}
+
+bool MappedFileChanged(const MappedFile* file) {
+    return file && file->bytes && state.mappedFilesChange;
 }
 
 void UnmapFile(MappedFile* file) {

@@ -56,7 +56,13 @@ struct State {
     // Whether standard output is a console: colours, screen and cursor work on it only then.
     // Clear it to play a file or a pipe.
     bool terminal = true;
+    // A terminal that takes text and line ends alone: DrawsOnScreen fails, and so do colours,
+    // fills, cursor moves and titles; the screen is read as on any terminal.
+    bool plainTerminal = false;
     std::vector<AttributeChange> attributeChanges;
+    // What StandardError answers, and whether it is a terminal (a file by default).
+    platform::Handle standardError = 2;
+    bool errorTerminal = false;
 
     // The console: an 80 x 25 window on a buffer of the same size. The cursor moves here, and
     // the attribute follows the colour changes taken.
@@ -115,7 +121,8 @@ struct State {
 
     // MapFile reads the real file into a zero-ended heap block; mapFails refuses every file.
     bool mapFails = false;
-    int mappedFiles = 0;  // mapped and not yet unmapped
+    int mappedFiles = 0;             // mapped and not yet unmapped
+    bool mappedFilesChange = false;  // what MappedFileChanged answers
 };
 
 extern State state;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Colours off on a terminal: with NO_COLOR set and not empty, or TERM=dumb, the report holds no
-# SGR escape and is the very bytes it is when redirected; the help pager still pages. An empty
-# NO_COLOR changes nothing.
+# Colours off on a terminal: with NO_COLOR set and not empty, or TERM dumb, empty or unset, the
+# report holds no SGR escape and is the very bytes it is when redirected; the help pager still
+# pages. An empty NO_COLOR changes nothing.
 set -u
 bracko=$(realpath "$1")
 examples=$2
@@ -17,7 +17,7 @@ onTerminal=$(mktemp)
 trap 'rm -f "$redirected" "$onTerminal"; tmux_cleanup' EXIT
 "$bracko" missing_brace.tcl >"$redirected"
 
-for setting in "NO_COLOR=1" "TERM=dumb" "NO_COLOR=" ""; do
+for setting in "NO_COLOR=1" "TERM=dumb" "TERM=" "-u TERM" "NO_COLOR=" ""; do
     coloured=no
     [ "$setting" = "NO_COLOR=" ] || [ -z "$setting" ] && coloured=yes
     tmux_run 100 60 "env $setting '$bracko' missing_brace.tcl" || { status=1; continue; }
@@ -42,8 +42,8 @@ tmux_start 80 25 "NO_COLOR=1 '$bracko' /?" &&
 sleep 0.2
 title=$(tmux -L "$TMUX_SOCKET" capture-pane -e -p | head -n 1)
 [[ "$title" == "        Bracko - Quillmark"* ]] || fail "title bar: $(cat -v <<<"$title")"
-tmux_keys PageDown
-tmux_wait_for "-- End - ESC to Close --" >/dev/null || fail "no End prompt after PgDn"
+tmux_keys End
+tmux_wait_for "-- End - ESC to Close --" >/dev/null || fail "no End prompt after End"
 ! tmux_screen | grep -q "${esc}\[" || fail "pager colours: $(tmux_screen | grep "${esc}\[" | head -3 | cat -v)"
 tmux_keys Escape
 tmux_wait || fail "pager did not close"

@@ -63,34 +63,50 @@ title=$(printf '%-79s' "$(help_line 0)")
     fail "title bar not 79 columns of bright white on blue: $(cat -v <<<"$screen")"
 rows_show_lines 1 1 22 "first page"
 row_is 23 "$MORE" "first page"
-# An ordinary key: lines 23 to 29 from the prompt's row on, then the End prompt; the window
-# scrolls by six rows.
+# An ordinary key: lines 23 to 45 from the prompt's row on, line 45 ending a page again; the
+# window scrolls by 22 rows.
+press "$MORE" Space
+read_rows
+rows_show_lines 0 22 24 "after Space"
+row_is 24 "$MORE" "after Space"
+# Another: after the last line, the End prompt takes the More prompt's row.
 press "$END" Space
 read_rows
-rows_show_lines 0 6 17 "after Space (scrolled up)"
-rows_show_lines 17 23 7 "after Space"
-row_is 24 "$END" "after Space"
-end_row=$(tmux -L "$TMUX_SOCKET" capture-pane -e -p | sed -n 25p)
+rows_show_lines 0 23 23 "after Space at the last More prompt"
+row_is 23 "$END" "after Space at the last More prompt"
+row_is 24 "" "after Space at the last More prompt"
+end_row=$(tmux -L "$TMUX_SOCKET" capture-pane -e -p | sed -n 24p)
 [[ "$end_row" == "${esc}[30m${esc}[47m${END}${esc}[39m${esc}[49m"* ]] ||
     fail "End prompt not black on light grey: $(cat -v <<<"$end_row")"
-# At the End prompt, PgUp keeps the first line at 0 for the help (max(0, 30 - 7 - 23)), and the
-# next pass shows the first page again.
+# At the End prompt, PgUp marks the last full page: the screen cleared, lines 23 to 45 from the
+# top (46 - 46 % 23 - 23), then their More prompt.
 press "$MORE" PageUp
 read_rows
-row_is 1 "" "redraw after PgUp at End"
-rows_show_lines 2 2 21 "redraw after PgUp at End"
+rows_show_lines 0 23 23 "redraw after PgUp at End"
 row_is 23 "$MORE" "redraw after PgUp at End"
-# PgDn clears: lines 23 to 29 at the top.
+row_is 24 "" "redraw after PgUp at End"
+# Home: the first page with its title bar.
+press "$MORE" Home
+read_rows
+rows_show_lines 1 1 22 "after Home"
+row_is 23 "$MORE" "after Home"
+# PgDn clears: lines 23 to 45 at the top.
+press "$MORE" PageDown
+read_rows
+rows_show_lines 0 23 23 "after PgDn"
+row_is 23 "$MORE" "after PgDn"
+row_is 24 "" "after PgDn"
+# PgDn after the last line clears too: the End prompt alone.
 press "$END" PageDown
 read_rows
-rows_show_lines 0 23 7 "after PgDn"
-row_is 7 "$END" "after PgDn"
-row_is 8 "" "after PgDn"
-# End at the End prompt: a new pass from line 0.
+row_is 0 "$END" "after PgDn at the last More prompt"
+for r in $(seq 1 24); do row_is "$r" "" "after PgDn at the last More prompt"; done
+# End at the End prompt: a new pass from the line PgUp marked there, 23.
 press "$MORE" End
 read_rows
-rows_show_lines 1 1 22 "after End at the End prompt"
-# PgUp at the first More prompt and Home: the first page with its title bar.
+rows_show_lines 0 23 23 "after End at the End prompt"
+row_is 23 "$MORE" "after End at the End prompt"
+# PgUp at a More prompt and Home: the first page with its title bar.
 for key in PageUp Up Home; do
     press "$MORE" "$key"
     read_rows
@@ -105,23 +121,24 @@ row_is 23 "" "after Esc at More"
 
 # Esc at the End prompt.
 start_pager 80 25 || exit 1
+press "$MORE" Space
 press "$END" Space
-close_with_esc "Esc at End" 24
+close_with_esc "Esc at End" 23
 read_rows
-row_is 23 "$(help_line 29)" "after Esc at End"
-row_is 24 "" "after Esc at End"
+row_is 22 "$(help_line 45)" "after Esc at End"
+row_is 23 "" "after Esc at End"
 
-# A window of 32 rows or more: all 30 lines, the More prompt after line 29; End there leaves the
+# A window of 48 rows or more: all 46 lines, the More prompt after line 45; End there leaves the
 # End prompt alone on a cleared screen.
-start_pager 80 40 || exit 1
+start_pager 80 50 || exit 1
 read_rows
-rows_show_lines 1 1 29 "40 rows"
-row_is 30 "$MORE" "40 rows"
+rows_show_lines 1 1 45 "50 rows"
+row_is 46 "$MORE" "50 rows"
 press "$END" End
 read_rows
 row_is 0 "$END" "End at the only More prompt"
-for r in $(seq 1 39); do row_is "$r" "" "End at the only More prompt"; done
-close_with_esc "40 rows" 0
+for r in $(seq 1 49); do row_is "$r" "" "End at the only More prompt"; done
+close_with_esc "50 rows" 0
 
 # q at a More prompt and Q at the End prompt close the pager as Esc does.
 start_pager 80 25 || exit 1
@@ -130,23 +147,24 @@ read_rows
 rows_show_lines 1 1 22 "after q at More"
 row_is 23 "" "after q at More"
 start_pager 80 25 || exit 1
+press "$MORE" Space
 press "$END" Space
-close_with Q "Q at End" 24
+close_with Q "Q at End" 23
 read_rows
-row_is 24 "" "after Q at End"
+row_is 23 "" "after Q at End"
 
 # A 40x10 window: the title bar, every line and every prompt take one row, cut to the width, so
 # that each page is its 8 lines and no piece of a prompt stays in the text. The whole run, the
 # scrollback included, holds the lines in order, then the End prompt.
 start_pager 40 10 || exit 1
-for _ in 1 2 3; do tmux_keys Space; sleep 0.3; done
+for _ in 1 2 3 4 5; do tmux_keys Space; sleep 0.3; done
 tmux_wait_for "${END:0:39}" >/dev/null || fail "40x10: no End prompt"
 sleep 0.2
-expected=$(for i in $(seq 0 29); do help_line "$i" | cut -c1-40; done; echo "${END:0:39}")
+expected=$(for i in $(seq 0 45); do help_line "$i" | cut -c1-40; done; echo "${END:0:39}")
 diff <(sed 's/ *$//; /^$/d' <<<"$expected") <(tmux_text | sed '/^$/d') >"$STATE/diff" ||
     fail "40x10: the run differs from the lines cut to 40 columns: $(cat "$STATE/diff")"
 read_rows
-row_is 8 "$(help_line 29 | cut -c1-40)" "40x10 at the End prompt"
+row_is 8 "$(help_line 45 | cut -c1-40)" "40x10 at the End prompt"
 row_is 9 "${END:0:39}" "40x10 at the End prompt"
 close_with_esc "40x10" 9
 
@@ -184,6 +202,6 @@ rm -f "$STATE/code"
 # No paging without a terminal on standard output: the help ends at once.
 tmux_run 80 25 "'$bracko' /? | cat > $STATE/piped" || fail "help through a pipe did not end"
 [ "$TMUX_EXIT_CODE" = 0 ] || fail "help through a pipe: exit code $TMUX_EXIT_CODE"
-[ "$(wc -l < "$STATE/piped")" = 30 ] || fail "help through a pipe: $(wc -l < "$STATE/piped") lines"
+[ "$(wc -l < "$STATE/piped")" = 46 ] || fail "help through a pipe: $(wc -l < "$STATE/piped") lines"
 
 exit $status

@@ -128,6 +128,9 @@ bool Start(const char* command) {
         dup2(slave, 2);
         if (slave > 2) close(slave);
         close(master);
+        // The terminal played takes escape sequences as terminals of this kind do, whatever
+        // the test runs under.
+        setenv("TERM", "xterm", 1);
         execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
         _exit(127);
     }

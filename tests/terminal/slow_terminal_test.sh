@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The pager over a slow link: a terminal that answers cursor queries 150 ms late, and one that
 # never answers. The pager asks at most once a page (once in the whole run for the silent
-# one), still blanks the right row, and a command typed right after Esc reaches the shell.
+# one), and a command typed right after Esc reaches the shell. The late one's pages are drawn
+# (Esc blanks the right row); the silent one is a plain terminal after its one query: no other
+# escape sequence, the pages as plain lines.
 set -u
 terminal=$(realpath "$1")
 bracko=$(realpath "$2")
@@ -11,13 +13,13 @@ status=0
 fail() { echo "FAIL: $*"; status=1; }
 
 for reply in 150 never; do
-    # First page, PgDn to the last, Home at the End prompt back to the first, then Esc and a
-    # command typed 250 ms later, which the shell reads once the pager has ended.
+    # First page, End to the End prompt, Home there back to the first, then Esc and a command
+    # typed 250 ms later, which the shell reads once the pager has ended.
     "$terminal" "$reply" "$work/transcript" "'$bracko' /?; read -r line; echo \"got:\$line\"" \
         >"$work/counts" <<'SCRIPT' || fail "$reply: $(cat "$work/counts")"
 wait -- More (
 count page1
-send \e[6~
+send \e[F
 wait -- End
 count page2
 send \e[H
@@ -42,9 +44,17 @@ SCRIPT
         fail "silent terminal: asked ${seen[page3]:-?} times, so waited as often"
     grep -q "got:echo typed" "$work/transcript" ||
         fail "$reply: the command typed after Esc did not reach the shell: $(tail -c 200 "$work/transcript" | cat -v)"
-    # Esc at the More prompt on row 24 blanks that row, wherever the answers came from.
-    last_page=${seen[page3]:+$(grep -ao $'\e\\[[0-9]*;1H' "$work/transcript" | tail -n 1)}
-    [ "$last_page" = $'\e[24;1H' ] || fail "$reply: Esc blanked the row at $(cat -v <<<"$last_page")"
+    if [ "$reply" = never ]; then
+        escapes=$(grep -ao $'\e[^a-zA-Z]*[a-zA-Z]' "$work/transcript" | tr '\n' ' ')
+        [ "$escapes" = $'\e[6n ' ] ||
+            fail "silent terminal: escape sequences besides the one query: $(cat -v <<<"$escapes")"
+        pages=$(tr -d '\r' <"$work/transcript" | grep -c -e '^-- More (' -e '^-- End - ESC')
+        [ "$pages" = 3 ] || fail "silent terminal: $pages prompts as lines, expected 3"
+    else
+        # Esc at the More prompt on row 24 blanks that row.
+        last_page=${seen[page3]:+$(grep -ao $'\e\\[[0-9]*;1H' "$work/transcript" | tail -n 1)}
+        [ "$last_page" = $'\e[24;1H' ] || fail "$reply: Esc blanked the row at $(cat -v <<<"$last_page")"
+    fi
     unset seen
 done
 exit $status

@@ -2,7 +2,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -156,47 +155,6 @@ void SleepMilliseconds(unsigned milliseconds) {
     wait.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }
-}
-
-bool MapFile(const char* path, MappedFile* file) {
-    *file = MappedFile{};
-    if (!path) return false;
-    // Without waiting: a named pipe would block the open until someone writes to it.
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-        close(fd);
-        return false;
-    }
-    const std::size_t size = static_cast<std::size_t>(st.st_size);
-    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    const std::size_t length = (size / page + 1) * page;  // at least one zero byte after it
-    // Zero pages for the whole range first, then the file laid over their start; the kernel
-    // fills the rest of the file's last page with zeros. All pages are mapped at once, which
-    // costs less than taking a fault for each of them during the scan.
-    void* area =
-        mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (area == MAP_FAILED) {
-        close(fd);
-        return false;
-    }
-    void* mapped = mmap(area, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0);
-    close(fd);
-    if (mapped == MAP_FAILED) {
-        munmap(area, length);
-        return false;
-    }
-    file->bytes = static_cast<const char*>(area);
-    file->size = static_cast<std::int64_t>(size);
-    file->length = static_cast<std::int64_t>(length);
-    return true;
-}
-
-void UnmapFile(MappedFile* file) {
-    if (!file || !file->bytes) return;
-    munmap(const_cast<char*>(file->bytes), static_cast<std::size_t>(file->length));
-    *file = MappedFile{};
 }
 
 FileProblem ExamineFile(const char* path) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
@@ -96,6 +98,58 @@ TEST_F(FindEntryTest, MapsRegularFilesWithAZeroAfterThem) {
         EXPECT_FALSE(platform::MapFile((dir_ + name).c_str(), &file)) << name;
         EXPECT_EQ(file.bytes, nullptr) << name;
     }
+}
+
+// A mapped file cut short under its reader: the bytes past its new end read as zeros instead of
+// ending the process with SIGBUS, and the change is told; a file that only grows is told too.
+TEST_F(FindEntryTest, AMappedFileCutShortReadsAsZerosAndTellsItChanged) {
+    const long page = sysconf(_SC_PAGESIZE);
+    const std::size_t size = static_cast<std::size_t>(5 * page + 3);
+    Write("cut", std::string(size, '['));
+    const std::string path = dir_ + "/cut";
+    platform::MappedFile file;
+    ASSERT_TRUE(platform::MapFile(path.c_str(), &file));
+    EXPECT_FALSE(platform::MappedFileChanged(&file));
+    ASSERT_EQ(truncate(path.c_str(), page + 1), 0);
+    std::size_t zeros = 0;
+    for (std::size_t i = 0; i <= size; ++i) zeros += file.bytes[i] == 0;
+    EXPECT_EQ(zeros, size - page - 1 + 1);  // past the new end, and the one after the old end
+    EXPECT_TRUE(platform::MappedFileChanged(&file));
+    platform::UnmapFile(&file);
+
+    // The rest of the file's last page shows what the file grows into there; the text still
+    // ends inside the mapping.
+    Write("grown", "[]");
+    ASSERT_TRUE(platform::MapFile((dir_ + "/grown").c_str(), &file));
+    std::FILE* f = std::fopen((dir_ + "/grown").c_str(), "ab");
+    std::fputs(std::string(3 * page, '{').c_str(), f);
+    std::fclose(f);
+    EXPECT_TRUE(platform::MappedFileChanged(&file));
+    EXPECT_LT(strnlen(file.bytes, static_cast<std::size_t>(file.length)),
+              static_cast<std::size_t>(file.length));
+    platform::UnmapFile(&file);
+}
+
+volatile sig_atomic_t busErrorsSeen = 0;
+void CountBusError(int) {
+    busErrorsSeen = busErrorsSeen + 1;
+}
+
+// A SIGBUS that is no fault in a mapped file goes to the action there was before, while a file
+// is mapped, and that action is back once no file is.
+TEST_F(FindEntryTest, OtherBusErrorsKeepTheirOwnAction) {
+    struct sigaction own = {}, old = {}, now = {};
+    own.sa_handler = CountBusError;
+    sigemptyset(&own.sa_mask);
+    ASSERT_EQ(sigaction(SIGBUS, &own, &old), 0);
+    busErrorsSeen = 0;
+    platform::MappedFile file;
+    ASSERT_TRUE(platform::MapFile((dir_ + "/alpha.tcl").c_str(), &file));
+    raise(SIGBUS);
+    EXPECT_EQ(busErrorsSeen, 1);
+    platform::UnmapFile(&file);
+    ASSERT_EQ(sigaction(SIGBUS, &old, &now), 0);
+    EXPECT_EQ(now.sa_handler, CountBusError);
 }
 
 }  // namespace

@@ -275,6 +275,10 @@ bool QueryCursor(int* column, int* row) {
     return true;
 }
 
+bool Silent() {
+    return silent;
+}
+
 bool TakeCursorReport(unsigned char* bytes, std::size_t* length, int* column, int* row) {
     for (std::size_t start = 0; start + 1 < *length; ++start) {
         if (bytes[start] != 0x1b || bytes[start + 1] != '[') continue;

@@ -34,6 +34,9 @@ int TakeInputByte();
 // terminal or no answer comes in time; a terminal that stayed silent once is not asked again.
 bool QueryCursor(int* column, int* row);
 
+// Whether the terminal stayed silent when it was asked where its cursor is.
+bool Silent();
+
 // Takes the first whole cursor report ("ESC [ row ; column R", 1-based) out of
 // bytes[0, *length) and closes the gap. False, changing nothing, when there is none.
 bool TakeCursorReport(unsigned char* bytes, std::size_t* length, int* column, int* row);

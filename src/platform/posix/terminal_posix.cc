@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "platform/posix/terminal_input.h"
@@ -31,6 +33,21 @@ int IsTerminal(int fd) {
 
 bool IsConsole(platform::Handle output) {
     if (output == STDOUT_FILENO && IsTerminal(STDOUT_FILENO)) return true;
+    errno = ENOTTY;
+    return false;
+}
+
+// A terminal that gets text and line ends alone: its TERM names no kind (unset or empty) or the
+// dumb one, or it did not answer where its cursor is. No escape sequence goes to it.
+bool PlainTerminal() {
+    const char* term = std::getenv("TERM");
+    return !term || !*term || std::strcmp(term, "dumb") == 0 || terminal_input::Silent();
+}
+
+// A terminal to draw on.
+bool Drawable(platform::Handle output) {
+    if (!IsConsole(output)) return false;
+    if (!PlainTerminal()) return true;
     errno = ENOTTY;
     return false;
 }
@@ -62,6 +79,17 @@ bool WindowSize(int* columns, int* rows) {
     return true;
 }
 
+// The cursor as what was written places it, or as the terminal tells when that does not
+// (never asking a plain one): true when either told, false when *column and *row are a guess.
+bool LearnCursor(int columns, int rows, int* column, int* row) {
+    if (terminal_output::Cursor(columns, rows, column, row)) return true;
+    if (PlainTerminal() || !terminal_input::QueryCursor(column, row)) return false;
+    *column = *column < columns ? *column : columns - 1;
+    *row = *row < rows ? *row : rows - 1;
+    terminal_output::Place(*column, *row);
+    return true;
+}
+
 bool InWindow(platform::Cell cell, int columns, int rows) {
     if (cell.column >= 0 && cell.row >= 0 && cell.column < columns && cell.row < rows) return true;
     errno = EINVAL;
@@ -85,14 +113,29 @@ Handle StandardOutput() {
     return STDOUT_FILENO;
 }
 
+Handle StandardError() {
+    if (fcntl(STDERR_FILENO, F_GETFD) < 0) return kNoHandle;
+    return STDERR_FILENO;
+}
+
 bool ActsOnControlBytes(Handle output) {
     return output == STDOUT_FILENO
                ? IsTerminal(STDOUT_FILENO) != 0
                : output > kNoHandle && output <= INT32_MAX && isatty(static_cast<int>(output)) != 0;
 }
 
+bool DrawsOnScreen(Handle output) {
+    int columns = 0;
+    int rows = 0;
+    int column = 0;
+    int row = 0;
+    if (!Drawable(output) || !WindowSize(&columns, &rows)) return false;
+    LearnCursor(columns, rows, &column, &row);
+    return !terminal_input::Silent();  // one that cannot be asked (not ours) is drawn on
+}
+
 bool SetTextAttribute(Handle output, unsigned attribute) {
-    if (!IsConsole(output)) return false;
+    if (!Drawable(output)) return false;
     SendAttribute(attribute);
     currentAttribute = attribute & 0xFFFF;
     return true;
@@ -104,14 +147,8 @@ bool ReadScreenInfo(Handle output, ScreenInfo* info) {
     int column = 0;
     int row = 0;
     if (!info || !IsConsole(output) || !WindowSize(&columns, &rows)) return false;
-    // The terminal is asked only when what we wrote does not tell; when it does not answer,
-    // the guess stands (the next clear or move settles it).
-    if (!terminal_output::Cursor(columns, rows, &column, &row) &&
-        terminal_input::QueryCursor(&column, &row)) {
-        column = column < columns ? column : columns - 1;
-        row = row < rows ? row : rows - 1;
-        terminal_output::Place(column, row);
-    }
+    // When the terminal does not answer, the guess stands (the next clear or move settles it).
+    LearnCursor(columns, rows, &column, &row);
     info->bufferColumns = static_cast<std::int16_t>(columns);
     info->bufferRows = static_cast<std::int16_t>(rows);
     info->cursor = {static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
@@ -126,7 +163,7 @@ bool ReadScreenInfo(Handle output, ScreenInfo* info) {
 bool FillCells(Handle output, char character, unsigned attribute, std::uint32_t count, Cell start) {
     int columns = 0;
     int rows = 0;
-    if (!IsConsole(output) || !WindowSize(&columns, &rows) || !InWindow(start, columns, rows))
+    if (!Drawable(output) || !WindowSize(&columns, &rows) || !InWindow(start, columns, rows))
         return false;
     unsigned char shown = static_cast<unsigned char>(character);
     if (shown < 0x20 || shown == 0x7F) {  // a control byte would act instead of showing
@@ -153,7 +190,7 @@ bool FillCells(Handle output, char character, unsigned attribute, std::uint32_t 
 bool SetCursorPosition(Handle output, Cell position) {
     int columns = 0;
     int rows = 0;
-    if (!IsConsole(output) || !WindowSize(&columns, &rows) || !InWindow(position, columns, rows))
+    if (!Drawable(output) || !WindowSize(&columns, &rows) || !InWindow(position, columns, rows))
         return false;
     std::fprintf(stdout, "\x1b[%d;%dH", position.row + 1, position.column + 1);
     return true;
@@ -164,7 +201,7 @@ bool SetTitle(const char* title) {
         errno = EINVAL;
         return false;
     }
-    if (!IsConsole(STDOUT_FILENO)) return false;
+    if (!Drawable(STDOUT_FILENO)) return false;
     // The user's title goes onto the terminal's title stack first and comes back when we end.
     static bool pushed = false;
     if (!pushed) {

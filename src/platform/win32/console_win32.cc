@@ -35,10 +35,19 @@ Handle StandardOutput() {
     return reinterpret_cast<Handle>(GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
+Handle StandardError() {
+    return reinterpret_cast<Handle>(GetStdHandle(STD_ERROR_HANDLE));
+}
+
 bool ActsOnControlBytes(Handle output) {
     DWORD mode = 0;
     return GetConsoleMode(AsHandle(output), &mode) &&
            (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+bool DrawsOnScreen(Handle output) {
+    CONSOLE_SCREEN_BUFFER_INFO buffer;
+    return GetConsoleScreenBufferInfo(AsHandle(output), &buffer) != 0;
 }
 
 bool SetTextAttribute(Handle output, unsigned attribute) {

@@ -45,6 +45,10 @@ bool MapFile(const char*, MappedFile* file) {
     return false;
 }
 
+bool MappedFileChanged(const MappedFile*) {
+    return false;
+}
+
 void UnmapFile(MappedFile* file) {
     if (file) *file = MappedFile{};
 }
