@@ -27,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (s.curlyDepth < 0 && s.curlyFirstSurplusLine == 0) std::abort();
     if (s.curvedDepth != s.curvedOpen - s.curvedClose) std::abort();
     if (s.angleBalance != s.angleOpen - s.angleClose) std::abort();
-    if (s.lineCount != s.lfCount + 1 || s.blockComments != 0) std::abort();
+    // A lone CR ends a line too, as Tcl's source reads a file: lines are the LFs, the lone CRs
+    // among the CRs, and one.
+    if (s.lineCount < s.lfCount + 1 || s.lineCount > s.lfCount + s.crCount + 1) std::abort();
+    if (s.blockComments != 0) std::abort();
     if (s.textLength != static_cast<std::int32_t>(std::strlen(text.c_str()))) std::abort();
     if (error.line < 0 || error.line > s.lineCount) std::abort();
     if ((error.line == 0) != (error.message == nullptr)) std::abort();
