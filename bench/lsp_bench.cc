@@ -1,9 +1,10 @@
 // The language server's speed on large documents, in process (server time, no pipe): opening a
-// 1 MiB and a 10 MiB Tcl document, and replaying an editor's typing into the 1 MiB one, a
-// character at a time, then backspacing it away (bench/typing.tcl), each edit a didChange
-// message handled and its diagnostics published. For each edit it also times the diagnosis of
-// the same text alone (DiagnoseText), so that the server's own share shows apart from the scan's.
-//   bracko_lsp_bench [TYPED_TEXT] [DIR]   (defaults: bench/typing.tcl, /usr/share/tcltk)
+// 1 MiB and a 10 MiB Tcl document, and replaying into the middle of the 1 MiB one what Neovim
+// sent while bench/typing.tcl was typed a character at a time and backspaced away
+// (bench/typing_session.jsonl, recorded by bench/record-typing), each edit a didChange message
+// handled and its diagnostics published. For each edit it also times the diagnosis of the same
+// text alone (DiagnoseText), so that the server's own share shows apart from the scan's.
+//   bracko_lsp_bench [RECORDING] [DIR]   (defaults: bench/typing_session.jsonl, /usr/share/tcltk)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "corpus.h"
 #include "diagnosis/problems.h"
+#include "lsp/json.h"
 #include "lsp/server.h"
 
 namespace {
@@ -58,14 +60,22 @@ std::string OpenMessage(const std::string& uri, const std::string& text) {
            uri + R"(","languageId":"tcl","version":1,"text":)" + JsonString(text) + "}}}";
 }
 
-std::string ChangeMessage(const std::string& uri, long version, long line, long from, long to,
-                          const std::string& text) {
-    return R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":")" +
-           uri + R"(","version":)" + std::to_string(version) +
-           R"(},"contentChanges":[{"range":{"start":{"line":)" + std::to_string(line) +
-           R"(,"character":)" + std::to_string(from) + R"(},"end":{"line":)" +
-           std::to_string(line) + R"(,"character":)" + std::to_string(to) + R"(}},"text":)" +
-           JsonString(text) + "}]}}";
+// A recorded didChange moved to the document: its lines `lines` on, its URI and version ours.
+std::string Rebased(const std::string& recorded, long lines, const char* uri, long version) {
+    JsonDocument message;
+    message.Parse(recorded.c_str());
+    JsonValue& params = message["params"];
+    params["textDocument"]["uri"].SetString(uri, message.GetAllocator());
+    params["textDocument"]["version"].SetInt64(version);
+    for (JsonValue& change : params["contentChanges"].GetArray()) {
+        JsonValue& range = change["range"];
+        for (const char* end : {"start", "end"})
+            range[end]["line"].SetInt64(range[end]["line"].GetInt64() + lines);
+    }
+    rapidjson::StringBuffer body;
+    JsonWriter writer(body);
+    message.Accept(writer);
+    return body.GetString();
 }
 
 struct Summary {
@@ -78,29 +88,28 @@ Summary Summarize(std::vector<double> values) {
     return {values[values.size() / 2], values[values.size() * 99 / 100], values.back()};
 }
 
-// UTF-16 units of a UTF-8 character that starts with byte c.
-int Units(const std::string& s, std::size_t at, std::size_t* bytes) {
-    const unsigned char c = static_cast<unsigned char>(s[at]);
-    *bytes = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    return *bytes == 4 ? 2 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* typedPath = argc > 1 ? argv[1] : "bench/typing.tcl";
+    const char* recordingPath = argc > 1 ? argv[1] : "bench/typing_session.jsonl";
     const char* dir = argc > 2 ? argv[2] : "/usr/share/tcltk";
-    std::string typed;
-    if (std::FILE* f = std::fopen(typedPath, "rb")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-            typed.append(buffer, n);
+    std::vector<std::string> recorded;
+    if (std::FILE* f = std::fopen(recordingPath, "rb")) {
+        std::string line;
+        for (int c; (c = std::fgetc(f)) != EOF;) {
+            if (c != '\n') {
+                line += static_cast<char>(c);
+            } else if (!line.empty()) {
+                recorded.push_back(line);
+                line.clear();
+            }
+        }
         std::fclose(f);
     }
     const std::string small = BalancedCorpus(dir, ".tcl", 1 << 20);
     const std::string large = BalancedCorpus(dir, ".tcl", 10 << 20);
-    if (typed.empty() || small.empty()) {
-        std::fprintf(stderr, "usage: %s [TYPED_TEXT] [DIR]: no text to type, or no Tcl files\n",
+    if (recorded.empty() || small.empty()) {
+        std::fprintf(stderr, "usage: %s [RECORDING] [DIR]: no recorded edits, or no Tcl files\n",
                      argv[0]);
         return 2;
     }
@@ -151,41 +160,24 @@ int main(int argc, char** argv) {
         publishRest.push_back(total - handling - diagnosis);
         (problems.count > 0 ? brokenEdit : soundEdit).push_back(total);
     };
-    long row = line, column = 0;
-    std::vector<std::pair<long, long>> typedAt;  // where each character went
-    for (std::size_t at = 0; at < typed.size();) {
-        std::size_t bytes;
-        const int units = Units(typed, at, &bytes);
-        const std::string character = typed.substr(at, bytes);
-        replay(ChangeMessage("file:///small.tcl", ++version, row, column, column, character));
-        typedAt.push_back({row, column});
-        if (character == "\n") {
-            ++row;
-            column = 0;
-        } else {
-            column += units;
-        }
-        at += bytes;
-    }
-    for (std::size_t i = typedAt.size(); i-- > 0;) {  // backspace it all away
-        const auto place = typedAt[i];
-        const long endRow = i + 1 < typedAt.size() ? typedAt[i + 1].first : row;
-        const long endColumn = i + 1 < typedAt.size() ? typedAt[i + 1].second : column;
-        std::string body = ChangeMessage("file:///small.tcl", ++version, place.first, place.second,
-                                         place.second, "");
-        // The range runs to where the next character went (across a line end for a newline).
-        const std::string from = R"("end":{"line":)" + std::to_string(place.first) +
-                                 R"(,"character":)" + std::to_string(place.second) + "}";
-        body.replace(body.find(from), from.size(),
-                     R"("end":{"line":)" + std::to_string(endRow) + R"(,"character":)" +
-                         std::to_string(endColumn) + "}");
-        replay(body);
-    }
-    if (document.text != small) std::printf("warning: the text did not come back whole\n");
+    // The recording starts in an empty buffer: an empty line here stands for it.
+    Handle(&server,
+           R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":)"
+           R"({"uri":"file:///small.tcl","version":1},"contentChanges":[{"range":)"
+           R"({"start":{"line":)" +
+               std::to_string(line) + R"(,"character":0},"end":{"line":)" + std::to_string(line) +
+               R"(,"character":0}},"text":"\n"}]}})");
+    const std::string before = document.text;
+    std::vector<std::string> bodies;
+    for (const std::string& change : recorded)
+        bodies.push_back(Rebased(change, line, "file:///small.tcl", ++version));
+    for (const std::string& body : bodies) replay(body);
+    if (document.text != before) std::printf("warning: the text did not come back whole\n");
     const Summary all = Summarize(edit), diag = Summarize(scan);
     const Summary broken = Summarize(brokenEdit), sound = Summarize(soundEdit);
     const Summary handling = Summarize(handle), rest = Summarize(publishRest);
-    std::printf("%zu one-character edits of the 1 MiB document, edit to published:\n", edit.size());
+    std::printf("%zu recorded one-character edits of the 1 MiB document, edit to published:\n",
+                edit.size());
     std::printf("  all:    median %.2f ms, p99 %.2f ms, max %.2f ms\n", all.median, all.p99,
                 all.max);
     std::printf("  sound:  median %.2f ms, p99 %.2f ms (%zu edits)\n", sound.median, sound.p99,
