@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "diagnosis/problems.h"
 #include "driver/driver.h"
+#include "driver/named_text.h"
 #include "parity/loader.h"
 #include "tcl/tcl_scan.h"
 
@@ -12,18 +13,19 @@ namespace {
 
 enum class Checked { kClean, kProblems, kNotChecked };
 
-Checked CheckFile(const char* name, bool tclRules) {
-    const char* shown = ShowableText(name, -1, false);
-    if (!FileExists(name)) {
-        std::printf("%s: error: file not found\n", shown);
-        return Checked::kNotChecked;
-    }
+Checked CheckFile(const char* name, const char* shownName, bool tclRules) {
+    const char* shown = ShowableText(shownName, -1, false);
     LoadedText loaded;
-    if (LoadText(name, &loaded) <= 0 || !loaded.text) {
-        char reason[256];
-        DescribeLoadFailure(name, reason, sizeof reason);
-        std::printf("%s: error: %s\n", shown, reason);
-        return Checked::kNotChecked;
+    char reason[256];
+    switch (LoadNamedText(name, &loaded, reason, sizeof reason)) {
+        case Loaded::kNotFound:
+            std::printf("%s: error: file not found\n", shown);
+            return Checked::kNotChecked;
+        case Loaded::kNotLoaded:
+            std::printf("%s: error: %s\n", shown, reason);
+            return Checked::kNotChecked;
+        case Loaded::kText:
+            break;
     }
     const ScanOptions quiet = {};
     ParityStats stats;
@@ -41,7 +43,7 @@ Checked CheckFile(const char* name, bool tclRules) {
         std::printf("%s: error: %s\n", shown, kChangedWhileRead);
         return Checked::kNotChecked;
     }
-    const int problems = PrintProblems(name, list);
+    const int problems = PrintProblems(shownName, list);
     if (list.unread[0]) return Checked::kNotChecked;
     return problems > 0 ? Checked::kProblems : Checked::kClean;
 }
@@ -52,7 +54,7 @@ int CheckFiles(const CommandLine& line, int argc, char** argv) {
     bool problems = false, notChecked = false;
     for (int i = 1; i < argc; ++i) {
         if (!argv[i]) continue;
-        switch (CheckFile(argv[i], line.tclRules)) {
+        switch (CheckFile(argv[i], ShownName(line, argv[i]), line.tclRules)) {
             case Checked::kProblems:
                 problems = true;
                 break;
