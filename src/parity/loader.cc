@@ -158,6 +158,10 @@ bool IsStandardInputName(const char* name) {
     return name && std::strcmp(name, "-") == 0;
 }
 
+// The zero bytes after a text read from standard input: its ending zero and a whole block of
+// the vector scans.
+constexpr std::size_t kScanTail = 65;
+
 int LoadStandardInput(LoadedText* loaded, char* reason, std::size_t reasonSize,
                       std::int64_t limit) {
     *loaded = LoadedText{};
@@ -196,7 +200,17 @@ int LoadStandardInput(LoadedText* loaded, char* reason, std::size_t reasonSize,
         std::free(block);
         return 0;
     }
-    block[length] = 0;
+    // The vector scans read by aligned blocks of 64 bytes up to the one that holds the ending
+    // zero: the block gives them zeros, written, up to the end of that one.
+    const std::size_t fitted = static_cast<std::size_t>(length) + kScanTail;
+    char* fit = static_cast<char*>(std::realloc(block, fitted));
+    if (!fit) {
+        std::free(block);
+        std::snprintf(reason, reasonSize, "Not enough memory to read it");
+        return -2;
+    }
+    block = fit;
+    std::memset(block + length, 0, kScanTail);
     loaded->text = block;
     loaded->size = static_cast<int>(length);
     loaded->block = block;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # /E on a directory: the Tcl files below it by name and by first line, in sorted order; hidden
-# directories, what git ignores and links to directories (a loop among them) skipped; a
-# directory that cannot be listed named as not checked. As root the runs drop to nobody with
-# setpriv, so that a mode-000 directory stays closed.
+# directories, what git ignores (in a work tree inside another too) and links to directories (a
+# loop among them) skipped; a directory that cannot be listed named as not checked. As root the
+# runs drop to nobody with setpriv, so that a mode-000 directory stays closed.
 set -u
 bracko=$1
 command -v git >/dev/null || { echo "git is not installed"; exit 1; }
@@ -36,6 +36,12 @@ ln -s ../a.tcl bin/link.tcl                 # a link to a file is the file
 printf 'puts ok\n' >clean/ok.tcl
 printf "$lost_brace" >clean/locked/x.tcl
 git add -A . 2>/dev/null
+# A work tree inside the first, untracked there: its own git tells what it ignores.
+mkdir vendor
+git -C vendor init -q
+printf 'gen.tcl\n' >vendor/.gitignore
+printf "$lost_brace" >vendor/keep.tcl
+printf "$lost_brace" >vendor/gen.tcl
 cd "$dir" || exit 1
 if [ "$(id -u)" = 0 ]; then
     command -v setpriv >/dev/null || { echo "SKIP: setpriv is missing, no way to run as nobody"; exit 0; }
@@ -74,7 +80,8 @@ $(bracket tree/bin/runner)
 $(bracket tree/bin/wrapped | sed 's/:2:/:4:/')
 tree/clean/locked: error: Permission denied
 $(brace tree/lib/Upper.TCL)
-$(brace tree/lib/mod-1.0.tm)" /TCL /E tree
+$(brace tree/lib/mod-1.0.tm)
+$(brace tree/vendor/keep.tcl)" /TCL /E tree
 
 # Only the directory that could not be listed: not checked, exit 2; a name after it still counts.
 check 2 "tree/clean/locked: error: Permission denied" /E tree/clean/
