@@ -115,6 +115,22 @@ struct State {
     bool mapFails = false;
     int mappedFiles = 0;             // mapped and not yet unmapped
     bool mappedFilesChange = false;  // what MappedFileChanged answers
+
+    // Standard input: these bytes, handed out at most inputChunk at a time, then its end; or,
+    // with inputFails, a read error (inputError) once the bytes are out.
+    std::string input;
+    std::size_t inputRead = 0;
+    std::uint32_t inputChunk = 7;
+    bool inputFails = false;
+    std::uint32_t inputError = 5;
+    bool inputTerminal = false;
+
+    // CaptureProgramOutput records each command and answers with programOutput when
+    // programRuns (a program that ran and exited with 0), else fails. Directories are listed
+    // from the real file system.
+    std::vector<std::vector<std::string>> programs;
+    bool programRuns = false;
+    std::string programOutput;
 };
 
 extern State state;
