@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (s.curlyDepth < 0 && s.curlyFirstSurplusLine == 0) std::abort();
     if (s.curvedDepth != s.curvedOpen - s.curvedClose) std::abort();
     if (s.angleBalance != s.angleOpen - s.angleClose) std::abort();
-    // A lone CR ends a line too, as Tcl's source reads a file: lines are the LFs, the lone CRs
-    // among the CRs, and one.
-    if (s.lineCount < s.lfCount + 1 || s.lineCount > s.lfCount + s.crCount + 1) std::abort();
-    if (s.blockComments != 0) std::abort();
+    // Lines end at an LF and at a CR that no LF follows, as `source` reads a file.
+    std::int32_t loneCrs = 0;
+    for (const char* p = text.c_str(); *p; ++p) loneCrs += p[0] == '\r' && p[1] != '\n';
+    if (s.lineCount != s.lfCount + loneCrs + 1 || s.blockComments != 0) std::abort();
     if (s.textLength != static_cast<std::int32_t>(std::strlen(text.c_str()))) std::abort();
     if (error.line < 0 || error.line > s.lineCount) std::abort();
     if ((error.line == 0) != (error.message == nullptr)) std::abort();

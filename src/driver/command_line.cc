@@ -39,12 +39,18 @@ bool ApplySwitch(const char* arg, CommandLine* line) {
     return true;
 }
 
+constexpr const char* kStdinNameSwitch = "--stdin-name";
+
 // /E lifts the limit on names, wherever it stands before "--".
 bool AsksForProblems(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (!arg) continue;
         if (std::strcmp(arg, "--") == 0) return false;
+        if (std::strcmp(arg, kStdinNameSwitch) == 0) {
+            ++i;  // its name is no switch
+            continue;
+        }
         if ((arg[0] == '/' || arg[0] == '-') && (arg[1] == 'E' || arg[1] == 'e') && arg[2] == 0)
             return true;
     }
@@ -55,6 +61,7 @@ bool AsksForProblems(int argc, char** argv) {
 
 Request ReadCommandLine(int argc, char** argv, CommandLine* line, UnknownSwitchNote note) {
     *line = CommandLine{};
+    line->stdinName = "-";
     const bool unlimited = AsksForProblems(argc, argv);
     bool namesOnly = false;
     for (int i = 1; i < argc; ++i) {
@@ -73,11 +80,19 @@ Request ReadCommandLine(int argc, char** argv, CommandLine* line, UnknownSwitchN
                 argv[i] = nullptr;
                 continue;
             }
+            if (std::strcmp(arg, kStdinNameSwitch) == 0) {
+                if (i + 1 >= argc || !argv[i + 1]) return Request::kNoStdinName;
+                line->stdinName = argv[i + 1];
+                argv[i] = argv[i + 1] = nullptr;
+                ++i;
+                continue;
+            }
         }
         const bool absolutePath = IsAbsolutePath(arg);
-        const bool dashed = !namesOnly && arg[0] == '-';
+        const bool standardInput = std::strcmp(arg, "-") == 0;
+        const bool dashed = !namesOnly && !standardInput && arg[0] == '-';
         if (dashed) arg[0] = '/';
-        if (namesOnly || arg[0] != '/' || absolutePath) {
+        if (namesOnly || arg[0] != '/' || absolutePath || standardInput) {
             if (line->nameCount < kMaxNames)
                 line->names[line->nameCount++] = arg;
             else if (!unlimited)

@@ -14,6 +14,8 @@ struct CommandLine {
     bool tclRules;        // /TCL: scan with Tcl's parsing rules
     bool problems;        // /E: one line per problem, for every name, and no report
     bool languageServer;  // --lsp or /LSP: serve the language server protocol, take no names
+    // The name "-" reads standard input; this is the name shown for it (--stdin-name NAME).
+    const char* stdinName;
 };
 
 enum class Request {
@@ -22,6 +24,7 @@ enum class Request {
     kTooManyNames,  // an eleventh name came first
     kUsage,         // --help: the short usage summary
     kVersion,       // --version
+    kNoStdinName,   // --stdin-name came last, without the name it takes
 };
 
 // Told of a switch that means nothing here, as it was given ("/TLC", "-arrow.txt"): neither a
@@ -32,5 +35,7 @@ using UnknownSwitchNote = void (*)(const char* given);
 // '/' in the argument itself. Stops at a help switch, --help, --version or an eleventh name
 // (with /E there is no limit). After the whole argument "--" every argument is a name. Switches
 // and "--" are taken out of argv (set to null) as they are read, so that argv holds the names in
-// order. Each unknown switch read goes to note, when there is one, in the order given.
+// order. "-" alone is a name, standard input's, also before "--"; "--stdin-name NAME" (before
+// "--") takes the next argument, whatever it holds, as the name to show for it. Each unknown
+// switch read goes to note, when there is one, in the order given.
 Request ReadCommandLine(int argc, char** argv, CommandLine* line, UnknownSwitchNote note = nullptr);

@@ -10,6 +10,7 @@
 #include "diagnosis/unread_text.h"
 #include "driver/check_files.h"
 #include "driver/command_line.h"
+#include "driver/named_text.h"
 #include "lsp/language_server.h"
 #include "pager/pager.h"
 #include "parity/loader.h"
@@ -63,6 +64,9 @@ int RunBracko(int argc, char** argv) {
         case Request::kVersion:
             std::printf("bracko %s\n", BRACKO_VERSION);
             return kExitSuccess;
+        case Request::kNoStdinName:
+            std::fprintf(stderr, "bracko: --stdin-name needs the name to show%s", kUsageHint);
+            return kExitNoFileName;
         case Request::kHelp:
             ShowHelpPager(HelpLines, kHelpLineCount, 31, 1);
         case Request::kAnalyse:
@@ -75,18 +79,18 @@ int RunBracko(int argc, char** argv) {
         return kExitNoFileName;
     }
     if (line.problems) return CheckFiles(line, argc, argv);
-    const char* fileName = line.names[0];
-    if (!FileExists(fileName)) {
-        std::printf("Error: File %s not found\r\n", ShowableText(fileName, -1, false));
-        return kExitNotFound;
-    }
-
+    const char* fileName = ShownName(line, line.names[0]);
     LoadedText loaded;
-    if (LoadText(fileName, &loaded) <= 0 || !loaded.text) {
-        char reason[256];
-        DescribeLoadFailure(fileName, reason, sizeof reason);
-        NoteOnFile(fileName, reason);
-        return kExitNotLoaded;
+    char reason[256];
+    switch (LoadNamedText(line.names[0], &loaded, reason, sizeof reason)) {
+        case Loaded::kNotFound:
+            std::printf("Error: File %s not found\r\n", ShowableText(fileName, -1, false));
+            return kExitNotFound;
+        case Loaded::kNotLoaded:
+            NoteOnFile(fileName, reason);
+            return kExitNotLoaded;
+        case Loaded::kText:
+            break;
     }
     ParityStats stats;
     ReportNotes notes = {};

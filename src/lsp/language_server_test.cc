@@ -44,6 +44,7 @@ std::vector<int> PublishedVersions() {
 
 TEST(RunLanguageServerTest, EditsThatWaitToBeReadArePublishedOnce) {
     fake::state.input = kInitialize + Open() + Change(2) + Change(3) + Change(4);
+    fake::state.inputChunk = 1 << 20;               // all in one read
     EXPECT_EQ(RunLanguageServer("9.9", false), 1);  // the input ends without shutdown
     EXPECT_EQ(PublishedVersions(), std::vector<int>{4});
 }
@@ -74,6 +75,7 @@ TEST(RunLanguageServerTest, ExitEndsAtOnceWithTheCodeShutdownDecides) {
     const std::string shutdown = Framed(R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})");
     const std::string exit = Framed(R"({"jsonrpc":"2.0","method":"exit"})");
     fake::state.input = kInitialize + shutdown + exit + Open();
+    fake::state.inputChunk = 1 << 20;  // all in one read
     EXPECT_EQ(RunLanguageServer("9.9", false), 0);
     EXPECT_EQ(fake::state.inputRead, fake::state.input.size());  // read, but not handled
     EXPECT_EQ(PublishedVersions(), std::vector<int>{});

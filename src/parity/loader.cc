@@ -71,6 +71,17 @@ int ReadText(const char* copy, int size, LoadedText* loaded) {
     return size;
 }
 
+// The system's text for the last failed operation, or fallback when it has none.
+void DescribeLastError(char* reason, std::size_t size, const char* fallback) {
+    char* text = platform::SystemErrorText(platform::LastErrorCode());
+    std::snprintf(reason, size, "%s", text ? text : fallback);
+    if (text) platform::ReleaseSystemErrorText(text);
+    // The system's text may end its line itself.
+    std::size_t length = std::strlen(reason);
+    while (length > 0 && (reason[length - 1] == '\n' || reason[length - 1] == '\r'))
+        reason[--length] = 0;
+}
+
 }  // namespace
 
 int LoadFile(const char* path, char** buffer, int cap, const char* mode, int attempts) {
@@ -143,6 +154,69 @@ int LoadText(const char* path, LoadedText* loaded) {
     return ReadText(copy, static_cast<int>(size), loaded);
 }
 
+bool IsStandardInputName(const char* name) {
+    return name && std::strcmp(name, "-") == 0;
+}
+
+// The zero bytes after a text read from standard input: its ending zero and a whole block of
+// the vector scans.
+constexpr std::size_t kScanTail = 65;
+
+int LoadStandardInput(LoadedText* loaded, char* reason, std::size_t reasonSize,
+                      std::int64_t limit) {
+    *loaded = LoadedText{};
+    if (reasonSize > 0) reason[0] = 0;
+    // The block grows by doubling; one byte more than limit tells that there is too much.
+    std::int64_t capacity = 65536, length = 0;
+    char* block = static_cast<char*>(std::malloc(static_cast<std::size_t>(capacity)));
+    for (;;) {
+        if (block && length + 1 == capacity && length <= limit) {
+            const std::int64_t larger = capacity * 2 > limit + 2 ? limit + 2 : capacity * 2;
+            char* grown = static_cast<char*>(std::realloc(block, static_cast<std::size_t>(larger)));
+            if (!grown) std::free(block);
+            block = grown;
+            capacity = larger;
+        }
+        if (!block) {
+            std::snprintf(reason, reasonSize, "Not enough memory to read it");
+            return -2;
+        }
+        const std::int64_t room = capacity - 1 - length;
+        const std::int32_t got = platform::ReadStandardInput(
+            block + length, static_cast<std::uint32_t>(room > INT32_MAX ? INT32_MAX : room));
+        if (got < 0) {
+            std::free(block);
+            DescribeLastError(reason, reasonSize, "Cannot be read");
+            return -2;
+        }
+        if (got == 0) break;
+        length += got;
+        if (length > limit) {
+            std::free(block);
+            return -1;
+        }
+    }
+    if (length == 0) {
+        std::free(block);
+        return 0;
+    }
+    // The vector scans read by aligned blocks of 64 bytes up to the one that holds the ending
+    // zero: the block gives them zeros, written, up to the end of that one.
+    const std::size_t fitted = static_cast<std::size_t>(length) + kScanTail;
+    char* fit = static_cast<char*>(std::realloc(block, fitted));
+    if (!fit) {
+        std::free(block);
+        std::snprintf(reason, reasonSize, "Not enough memory to read it");
+        return -2;
+    }
+    block = fit;
+    std::memset(block + length, 0, kScanTail);
+    loaded->text = block;
+    loaded->size = static_cast<int>(length);
+    loaded->block = block;
+    return loaded->size;
+}
+
 bool TextChanged(const LoadedText* loaded) {
     return loaded && (loaded->readChanged || platform::MappedFileChanged(&loaded->mapping));
 }
@@ -186,14 +260,7 @@ void DescribeLoadFailure(const char* path, char* reason, std::size_t size) {
                       "A name with wildcards cannot be analysed; give the file's own name");
         return;
     }
-    const std::uint32_t code = platform::LastErrorCode();
-    char* text = platform::SystemErrorText(code);
-    std::snprintf(reason, size, "%s", text ? text : "Cannot be opened");
-    if (text) platform::ReleaseSystemErrorText(text);
-    // The system's text may end its line itself.
-    std::size_t length = std::strlen(reason);
-    while (length > 0 && (reason[length - 1] == '\n' || reason[length - 1] == '\r'))
-        reason[--length] = 0;
+    DescribeLastError(reason, size, "Cannot be opened");
 }
 
 bool LooksLikeUtf16(const char* bytes, int size) {

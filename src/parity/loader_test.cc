@@ -233,4 +233,46 @@ TEST(FileSizeOfTest, FullSizeAndZeroForNothing) {
     EXPECT_EQ(FileExists("/no/such/file"), 0);
 }
 
+class StandardInputTest : public ::testing::Test {
+  protected:
+    void SetUp() override { fake::Reset(); }
+};
+
+TEST_F(StandardInputTest, ReadsEveryByteToTheEndWithAZeroAfter) {
+    // Over the first block's 64 KiB, in uneven pieces, zero bytes and CR LF kept as they come.
+    std::string bytes;
+    for (int i = 0; i < 150000; ++i) bytes += static_cast<char>("a\r\n\0{"[i % 5]);
+    fake::state.input = bytes;
+    fake::state.inputChunk = 4093;
+    LoadedText loaded;
+    char reason[64];
+    ASSERT_EQ(LoadStandardInput(&loaded, reason, sizeof reason), 150000);
+    ASSERT_NE(loaded.text, nullptr);
+    EXPECT_EQ(std::string(loaded.text, 150001), bytes + std::string(1, '\0'));
+    EXPECT_FALSE(TextChanged(&loaded));
+    ReleaseText(&loaded);
+    EXPECT_EQ(loaded.text, nullptr);
+}
+
+TEST_F(StandardInputTest, TellsNothingTooMuchAndAFailedRead) {
+    LoadedText loaded;
+    char reason[64];
+    EXPECT_EQ(LoadStandardInput(&loaded, reason, sizeof reason), 0);
+    EXPECT_EQ(loaded.text, nullptr);
+
+    fake::state.input = std::string(100, 'x');
+    EXPECT_EQ(LoadStandardInput(&loaded, reason, sizeof reason, 100), 100);
+    ReleaseText(&loaded);
+    fake::state.inputRead = 0;
+    EXPECT_EQ(LoadStandardInput(&loaded, reason, sizeof reason, 99), -1);
+    EXPECT_EQ(loaded.text, nullptr);
+
+    fake::state.inputRead = 0;
+    fake::state.inputFails = true;
+    fake::state.systemText = "Input/output error";
+    EXPECT_EQ(LoadStandardInput(&loaded, reason, sizeof reason), -2);
+    EXPECT_STREQ(reason, "Input/output error");
+    EXPECT_EQ(loaded.text, nullptr);
+}
+
 }  // namespace

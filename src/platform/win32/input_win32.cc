@@ -1,38 +1,12 @@
-// Standard input as raw bytes on Windows: ReadFile on the handle, no text-mode translation.
+// Whether standard input has bytes waiting, on Windows.
 #include <windows.h>
-
-#include <cstdint>
 
 #include "platform/platform.h"
 
-namespace {
-
-HANDLE Input() {
-    return GetStdHandle(STD_INPUT_HANDLE);
-}
-
-}  // namespace
-
 namespace platform {
 
-std::int32_t ReadStandardInput(char* buffer, std::uint32_t capacity) {
-    if (!buffer && capacity > 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return -1;
-    }
-    HANDLE input = Input();
-    if (input == nullptr) return 0;  // no standard input: nothing will come
-    if (input == INVALID_HANDLE_VALUE) return -1;
-    if (capacity > 0x7fffffffu) capacity = 0x7fffffffu;
-    DWORD got = 0;
-    if (ReadFile(input, buffer, capacity, &got, nullptr)) return static_cast<std::int32_t>(got);
-    // The writer closed its end of the pipe: the end of the input.
-    if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
-    return -1;
-}
-
 bool StandardInputWaiting() {
-    HANDLE input = Input();
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (input == nullptr || input == INVALID_HANDLE_VALUE) return true;
     switch (GetFileType(input)) {
         case FILE_TYPE_PIPE: {
