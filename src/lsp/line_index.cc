@@ -39,9 +39,17 @@ std::size_t FindStarts(const char* text, std::size_t size, std::size_t from, std
 }  // namespace
 
 void IndexLines(const char* text, std::size_t size, LineIndex* index) {
-    index->starts.clear();
+    // Room for every line at once: the table takes 4 bytes a line, and growing it by doubling
+    // would take up to twice that (a text of nothing but line ends has a line per byte).
+    const std::size_t ends = static_cast<std::size_t>(std::count(text, text + size, '\n')) +
+                             static_cast<std::size_t>(std::count(text, text + size, '\r'));
+    std::vector<std::uint32_t>().swap(index->starts);
+    index->starts.reserve(ends + 1);
     index->starts.push_back(0);
     index->loneCarriageReturns = size > 0 ? FindStarts(text, size, 1, size, &index->starts) : 0;
+    // CR LF ends counted twice above: give back the room they did not take.
+    if (index->starts.capacity() - index->starts.size() > index->starts.size() / 4)
+        index->starts.shrink_to_fit();
 }
 
 LineEdit PrepareLineEdit(const LineIndex& index, const char* text, std::size_t from,
