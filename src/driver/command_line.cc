@@ -26,6 +26,8 @@ bool ApplySwitch(const char* arg, CommandLine* line) {
         line->tclRules = true;
     else if (CompareNoCase(arg, "/E") == 0)
         line->problems = true;
+    else if (CompareNoCase(arg, "/LSP") == 0)
+        line->languageServer = true;
     else if (CompareNoCase(arg, "/TB") == 0)
         options->traceCurly = 1;
     else if (CompareNoCase(arg, "/TC") == 0)
@@ -78,6 +80,11 @@ Request ReadCommandLine(int argc, char** argv, CommandLine* line, UnknownSwitchN
                 line->stdinName = argv[i + 1];
                 argv[i] = argv[i + 1] = nullptr;
                 ++i;
+                continue;
+            }
+            if (std::strcmp(arg, "--lsp") == 0) {
+                line->languageServer = true;
+                argv[i] = nullptr;
                 continue;
             }
         }

@@ -11,8 +11,9 @@ struct CommandLine {
     const char* names[kMaxNames];  // point into the argument vector
     std::int16_t nameCount;
     ScanOptions options;
-    bool tclRules;  // /TCL: scan with Tcl's parsing rules
-    bool problems;  // /E: one line per problem, for every name, and no report
+    bool tclRules;        // /TCL: scan with Tcl's parsing rules
+    bool problems;        // /E: one line per problem, for every name, and no report
+    bool languageServer;  // --lsp or /LSP: serve the language server protocol, take no names
     // The name "-" reads standard input; this is the name shown for it (--stdin-name NAME).
     const char* stdinName;
 };

@@ -11,6 +11,7 @@
 #include "driver/check_files.h"
 #include "driver/command_line.h"
 #include "driver/named_text.h"
+#include "lsp/language_server.h"
 #include "pager/pager.h"
 #include "parity/loader.h"
 #include "parity/report.h"
@@ -72,6 +73,7 @@ int RunBracko(int argc, char** argv) {
             break;
     }
 
+    if (line.languageServer) return RunLanguageServer(BRACKO_VERSION, line.tclRules);
     if (line.nameCount == 0) {
         std::printf("Error: No filename specified\r\n");
         return kExitNoFileName;

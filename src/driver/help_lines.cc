@@ -55,6 +55,7 @@ static_assert(sizeof HelpLines / sizeof HelpLines[0] == kHelpLineCount, "every h
 const char* const UsageText =
     "Usage: bracko [SWITCH]... [--] FILE\n"
     "       bracko /E [SWITCH]... [--] FILE...\n"
+    "       bracko --lsp [/TCL]\n"
     "Counts brackets, quotes, comments and line ends in FILE and tells whether they balance.\n"
     "\n"
     "Switches start with / or - and ignore letter case:\n"
@@ -64,6 +65,9 @@ const char* const UsageText =
     "  /TCL         count by Tcl's own parsing rules\n"
     "  /E           no report: one line per problem, FILE:LINE:COLUMN: error: MESSAGE,\n"
     "               for every named file\n"
+    "  --lsp, /LSP  serve the Language Server Protocol on standard input and output:\n"
+    "               an editor shows the problems of each open document as it is typed\n"
+    "               (Tcl rules for Tcl documents; with /TCL for every document)\n"
     "  /Q, /DEBUG   accepted, change nothing\n"
     "  /?, /H       show the full help (in a pager on a terminal)\n"
     "  --help       show this summary\n"

@@ -78,6 +78,15 @@ bool AllocateConsole();
 // Writes the bytes unchanged, after whatever the standard output stream still holds.
 bool WriteBytes(Handle output, const char* bytes, std::uint32_t count);
 
+// Standard input, read as raw bytes as they were written (binary mode on Windows too). Reads
+// up to capacity bytes, waiting until at least one is there: the count read, 0 at the end of
+// the input (or when the process has none), -1 when the read fails (LastErrorCode tells why).
+std::int32_t ReadStandardInput(char* buffer, std::uint32_t capacity);
+
+// Whether a read of standard input would return at once (bytes wait, or the input has ended
+// or failed): false when a read would wait for the writer, and when the system cannot tell.
+bool StandardInputWaiting();
+
 // Sets the title of the console window; fails when standard output is no console. A terminal
 // gets its own title back when the process ends (pushed onto its title stack before the first
 // change, popped at the end, also when a signal ends the process).
@@ -177,9 +186,7 @@ FileProblem ExamineFile(const char* path);
 bool StandardInputIsTerminal();
 // The keys that end input typed on a terminal: "Ctrl+D" on POSIX.
 const char* EndOfInputKeys();
-// Reads up to count bytes: the bytes read, 0 at the end of input, -1 when it cannot be read
-// (LastErrorCode tells why). A process without standard input reads its end at once.
-std::int32_t ReadStandardInput(char* buffer, std::uint32_t count);
+// Reading it: ReadStandardInput, above.
 
 // Whether the path names a directory, or a symbolic link to one.
 bool IsDirectory(const char* path);

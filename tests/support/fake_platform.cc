@@ -132,6 +132,24 @@ bool WriteBytes(Handle output, const char* bytes, std::uint32_t count) {
     return true;
 }
 
+std::int32_t ReadStandardInput(char* buffer, std::uint32_t capacity) {
+    std::size_t count = state.input.size() - state.inputRead;
+    if (count == 0 && state.inputFails) {
+        state.lastError = state.inputError;
+        return -1;
+    }
+    if (count > capacity) count = capacity;
+    if (state.inputChunk > 0 && count > state.inputChunk) count = state.inputChunk;
+    if (count > 0) std::memcpy(buffer, state.input.data() + state.inputRead, count);
+    state.inputRead += count;
+    return static_cast<std::int32_t>(count);
+}
+
+bool StandardInputWaiting() {
+    // When none are left, the input ends next.
+    return state.inputAlwaysWaits || state.inputRead < state.input.size();
+}
+
 bool SetTitle(const char* title) {
     if (!Drawable(state.standardOutput)) return Fail();
     state.titles.push_back(title);
@@ -268,19 +286,6 @@ bool StandardInputIsTerminal() {
 
 const char* EndOfInputKeys() {
     return "Ctrl+D";
-}
-
-std::int32_t ReadStandardInput(char* buffer, std::uint32_t count) {
-    std::size_t left = state.input.size() - state.inputRead;
-    if (left == 0 && state.inputFails) {
-        state.lastError = state.inputError;
-        return -1;
-    }
-    if (left > count) left = count;
-    if (left > state.inputChunk) left = state.inputChunk;
-    std::memcpy(buffer, state.input.data() + state.inputRead, left);
-    state.inputRead += left;
-    return static_cast<std::int32_t>(left);
 }
 
 bool IsDirectory(const char* path) {
