@@ -1,29 +1,55 @@
 #include "driver/check_files.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "console/console.h"
 #include "diagnosis/problems.h"
 #include "driver/driver.h"
 #include "parity/loader.h"
+#include "platform/platform.h"
 #include "tcl/tcl_scan.h"
 
 namespace {
 
 enum class Checked { kClean, kProblems, kNotChecked };
 
-Checked CheckFile(const char* name, bool tclRules) {
-    const char* shown = ShowableText(name, -1, false);
-    if (!FileExists(name)) {
-        std::printf("%s: error: file not found\n", shown);
-        return Checked::kNotChecked;
-    }
+enum class Outcome { kListed, kNotLoaded, kChanged };
+
+// What checking one name found, kept until its lines are printed.
+struct FileResult {
+    Outcome outcome;
+    ProblemList list;
+};
+
+// Files checked ahead of the first one not yet printed, per worker: enough that workers seldom
+// wait for a slow file, few enough that what waits to be printed stays small.
+constexpr int kWindowPerWorker = 128;
+
+// One /E run over many names: workers take the next name in turn, and the lines of each file are
+// printed in the order of the names, by whichever worker finds the next file done.
+struct FileRun {
+    const char** names;
+    int count;
+    bool tclRules;
+    int window;
+    FileResult* results;           // window slots: name i in slot i % window
+    std::atomic<bool>* done;       // the slot holds the result of the name it stands for
+    std::atomic<int> nextToTake;   // the next name a worker takes
+    std::atomic<int> nextToPrint;  // the first name whose lines are not printed yet
+    std::atomic<bool> printing;    // a worker is printing
+    bool problems;                 // written only by the worker that prints
+    bool notChecked;
+};
+
+// Loads, scans and lists the problems of one file; nothing is printed and no state is shared.
+void CheckFile(const char* name, bool tclRules, FileResult* result) {
     LoadedText loaded;
     if (LoadText(name, &loaded) <= 0 || !loaded.text) {
-        char reason[256];
-        DescribeLoadFailure(name, reason, sizeof reason);
-        std::printf("%s: error: %s\n", shown, reason);
-        return Checked::kNotChecked;
+        result->outcome = Outcome::kNotLoaded;
+        return;
     }
     const ScanOptions quiet = {};
     ParityStats stats;
@@ -32,37 +58,129 @@ Checked CheckFile(const char* name, bool tclRules) {
         ScanTclText(loaded.text, &quiet, &stats, &error);
     else
         ScanText(loaded.text, &quiet, &stats);
-    ProblemList list;
     ListProblems(loaded.text, static_cast<std::size_t>(loaded.size), tclRules, stats,
-                 tclRules ? &error : nullptr, &list);
+                 tclRules ? &error : nullptr, &result->list);
     const bool changed = TextChanged(&loaded);
     ReleaseText(&loaded);
-    if (changed) {
-        std::printf("%s: error: %s\n", shown, kChangedWhileRead);
-        return Checked::kNotChecked;
+    result->outcome = changed ? Outcome::kChanged : Outcome::kListed;
+}
+
+// The lines of one file. Why a file was not loaded is asked only here, one name at a time.
+Checked PrintResult(const char* name, const FileResult& result) {
+    switch (result.outcome) {
+        case Outcome::kNotLoaded: {
+            const char* shown = ShowableText(name, -1, false);
+            if (!FileExists(name)) {
+                std::printf("%s: error: file not found\n", shown);
+                return Checked::kNotChecked;
+            }
+            char reason[256];
+            DescribeLoadFailure(name, reason, sizeof reason);
+            std::printf("%s: error: %s\n", shown, reason);
+            return Checked::kNotChecked;
+        }
+        case Outcome::kChanged:
+            std::printf("%s: error: %s\n", ShowableText(name, -1, false), kChangedWhileRead);
+            return Checked::kNotChecked;
+        case Outcome::kListed:
+            break;
     }
+    const ProblemList& list = result.list;
+    if (list.count == 0 && !list.unread[0]) return Checked::kClean;  // no line to print
     const int problems = PrintProblems(name, list);
     if (list.unread[0]) return Checked::kNotChecked;
     return problems > 0 ? Checked::kProblems : Checked::kClean;
 }
 
+bool NextIsDone(FileRun* run, int next) {
+    return next < run->count && run->done[next % run->window].load();
+}
+
+// Prints every file done in a row from the first not yet printed. One worker prints at a time;
+// a worker that finds another printing leaves it to that one, which looks again after it stops.
+void PrintDone(FileRun* run) {
+    for (;;) {
+        if (run->printing.exchange(true)) return;
+        int next = run->nextToPrint.load();
+        while (NextIsDone(run, next)) {
+            const int slot = next % run->window;
+            switch (PrintResult(run->names[next], run->results[slot])) {
+                case Checked::kProblems:
+                    run->problems = true;
+                    break;
+                case Checked::kNotChecked:
+                    run->notChecked = true;
+                    break;
+                case Checked::kClean:
+                    break;
+            }
+            run->done[slot].store(false);
+            run->nextToPrint.store(++next);
+        }
+        run->printing.store(false);
+        // A file finished while this worker printed, by one that left the printing to it.
+        if (!NextIsDone(run, next)) return;
+    }
+}
+
+void CheckFilesInTurn(void* context, int /*worker*/) {
+    FileRun* run = static_cast<FileRun*>(context);
+    for (;;) {
+        const int index = run->nextToTake.fetch_add(1);
+        if (index >= run->count) return;
+        // The slot is free once the name a window before this one is printed.
+        while (index >= run->nextToPrint.load() + run->window) {
+            PrintDone(run);
+            if (index >= run->nextToPrint.load() + run->window) platform::SleepMilliseconds(1);
+        }
+        const int slot = index % run->window;
+        CheckFile(run->names[index], run->tclRules, &run->results[slot]);
+        run->done[slot].store(true);
+        PrintDone(run);
+    }
+}
+
 }  // namespace
 
 int CheckFiles(const CommandLine& line, int argc, char** argv) {
-    bool problems = false, notChecked = false;
-    for (int i = 1; i < argc; ++i) {
-        if (!argv[i]) continue;
-        switch (CheckFile(argv[i], line.tclRules)) {
-            case Checked::kProblems:
-                problems = true;
-                break;
-            case Checked::kNotChecked:
-                notChecked = true;
-                break;
-            case Checked::kClean:
-                break;
-        }
+    int count = 0;
+    for (int i = 1; i < argc; ++i) count += argv[i] != nullptr;
+    int workers = line.jobs > 0 ? line.jobs : platform::OnlineProcessors();
+    if (workers > count) workers = count;
+    if (workers < 1) workers = 1;
+    const int window = workers * kWindowPerWorker;
+
+    const char** names = static_cast<const char**>(std::malloc(sizeof(const char*) * (count + 1)));
+    FileResult* results = static_cast<FileResult*>(std::calloc(window, sizeof(FileResult)));
+    std::atomic<bool>* done =
+        static_cast<std::atomic<bool>*>(std::malloc(sizeof(std::atomic<bool>) * window));
+    if (!names || !results || !done) {
+        std::fprintf(stderr, "bracko: out of memory\n");
+        std::exit(kExitNotLoaded);
     }
-    if (problems) return kExitProblems;
-    return notChecked ? kExitNotFound : kExitSuccess;
+    count = 0;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i]) names[count++] = argv[i];
+    for (int i = 0; i < window; ++i) new (&done[i]) std::atomic<bool>(false);
+
+    FileRun run;
+    run.names = names;
+    run.count = count;
+    run.tclRules = line.tclRules;
+    run.window = window;
+    run.results = results;
+    run.done = done;
+    run.nextToTake = 0;
+    run.nextToPrint = 0;
+    run.printing = false;
+    run.problems = false;
+    run.notChecked = false;
+    platform::RunWorkers(workers, CheckFilesInTurn, &run);
+    PrintDone(&run);
+
+    std::free(done);
+    std::free(results);
+    std::free(names);
+    if (run.problems) return kExitProblems;
+    return run.notChecked ? kExitNotFound : kExitSuccess;
 }

@@ -68,19 +68,25 @@ int RunBracko(int argc, char** argv) {
             break;
     }
 
+    if (line.badJobs)
+        std::fprintf(stderr, "bracko: --jobs takes a number from 1 to %d, not '%s' (ignored)\n",
+                     static_cast<int>(kMaxJobs), ShowableErrorText(line.badJobs));
+
     if (line.nameCount == 0) {
         std::printf("Error: No filename specified\r\n");
         return kExitNoFileName;
     }
     if (line.problems) return CheckFiles(line, argc, argv);
     const char* fileName = line.names[0];
-    if (!FileExists(fileName)) {
-        std::printf("Error: File %s not found\r\n", ShowableText(fileName, -1, false));
-        return kExitNotFound;
-    }
 
+    // The name is opened as it is; the look-up that tells what else it names comes only when
+    // that fails.
     LoadedText loaded;
     if (LoadText(fileName, &loaded) <= 0 || !loaded.text) {
+        if (!FileExists(fileName)) {
+            std::printf("Error: File %s not found\r\n", ShowableText(fileName, -1, false));
+            return kExitNotFound;
+        }
         char reason[256];
         DescribeLoadFailure(fileName, reason, sizeof reason);
         NoteOnFile(fileName, reason);

@@ -115,6 +115,10 @@ struct State {
     bool mapFails = false;
     int mappedFiles = 0;             // mapped and not yet unmapped
     bool mappedFilesChange = false;  // what MappedFileChanged answers
+    int openFiles = 0;               // opened by OpenFile and not yet closed
+
+    int processors = 2;           // what OnlineProcessors answers
+    std::vector<int> workersRun;  // the workers asked of each RunWorkers, in order
 };
 
 extern State state;
