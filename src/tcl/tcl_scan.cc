@@ -196,7 +196,22 @@ void Push(TclScan* t, const Frame& next) {
     } else if (last->count < UINT32_MAX) {
         ++last->count;  // approximate from here on
     }
-    t->top = next;
+    // Field by field: the new frame was just written to the stack a byte at a time, and a copy
+    // of it whole would wait for those stores (a stall on every nesting, 20 ns and more).
+    Frame& top = t->top;
+    top.kind = next.kind;
+    top.end = next.end;
+    top.state = next.state;
+    top.substitutes = next.substitutes;
+    top.guessed = next.guessed;
+    top.plain = next.plain;
+    top.words.command = next.words.command;
+    top.words.state = next.words.state;
+    top.words.index = next.words.index;
+    top.base = next.base;
+    top.outerBase = next.outerBase;
+    top.line = next.line;
+    top.at = next.at;
     ++t->nestingChanges;
 }
 
