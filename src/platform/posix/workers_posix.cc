@@ -3,6 +3,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <cstddef>
+
 #include "platform/platform.h"
 
 namespace {
@@ -20,6 +22,8 @@ void* RunWorker(void* start) {
 }
 
 constexpr int kMaxWorkers = 256;
+// As much stack as the main thread has by default: the scans keep their frames there.
+constexpr std::size_t kWorkerStack = 8u << 20;
 
 }  // namespace
 
@@ -42,12 +46,18 @@ int RunWorkers(int workers, void (*work)(void* context, int worker), void* conte
     if (workers < 1) workers = 1;
     WorkerStart starts[kMaxWorkers];
     pthread_t threads[kMaxWorkers];
+    pthread_attr_t attributes;
+    const bool sized = pthread_attr_init(&attributes) == 0 &&
+                       pthread_attr_setstacksize(&attributes, kWorkerStack) == 0;
     int started = 1;
     while (started < workers) {
         starts[started] = {work, context, started};
-        if (pthread_create(&threads[started], nullptr, RunWorker, &starts[started]) != 0) break;
+        if (pthread_create(&threads[started], sized ? &attributes : nullptr, RunWorker,
+                           &starts[started]) != 0)
+            break;
         ++started;
     }
+    pthread_attr_destroy(&attributes);
     work(context, 0);
     for (int i = 1; i < started; ++i) pthread_join(threads[i], nullptr);
     return started;

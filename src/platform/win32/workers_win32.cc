@@ -18,6 +18,8 @@ DWORD WINAPI RunWorker(LPVOID start) {
 }
 
 constexpr int kMaxWorkers = 256;
+// As much stack as a Linux main thread has by default: the scans keep their frames there.
+constexpr SIZE_T kWorkerStack = 8u << 20;
 
 }  // namespace
 
@@ -36,7 +38,8 @@ int RunWorkers(int workers, void (*work)(void* context, int worker), void* conte
     int started = 1;
     while (started < workers) {
         starts[started] = {work, context, started};
-        threads[started] = CreateThread(nullptr, 0, RunWorker, &starts[started], 0, nullptr);
+        threads[started] = CreateThread(nullptr, kWorkerStack, RunWorker, &starts[started],
+                                        STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
         if (!threads[started]) break;
         ++started;
     }
