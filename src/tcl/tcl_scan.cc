@@ -187,31 +187,37 @@ bool Backslash(TclScan* t) {
     return false;
 }
 
+// Copies a frame field by field. A frame is written a field at a time while it is read (its
+// state, its words); a copy of it whole would wait for those stores to land before it could
+// read them (a stall of 20 ns and more, at every nesting).
+void CopyFrame(Frame* to, const Frame& from) {
+    to->kind = from.kind;
+    to->end = from.end;
+    to->state = from.state;
+    to->substitutes = from.substitutes;
+    to->guessed = from.guessed;
+    to->plain = from.plain;
+    to->words.command = from.words.command;
+    to->words.state = from.words.state;
+    to->words.index = from.words.index;
+    to->base = from.base;
+    to->outerBase = from.outerBase;
+    to->line = from.line;
+    to->at = from.at;
+}
+
 void Push(TclScan* t, const Frame& next) {
     Run* last = t->runCount > 0 ? &t->runs[t->runCount - 1] : nullptr;
     if (last && SameNesting(last->frame, t->top) && last->count < UINT32_MAX) {
         ++last->count;
     } else if (t->runCount < kMaxRuns) {
-        t->runs[t->runCount++] = {t->top, 1};
+        Run& run = t->runs[t->runCount++];
+        CopyFrame(&run.frame, t->top);
+        run.count = 1;
     } else if (last->count < UINT32_MAX) {
         ++last->count;  // approximate from here on
     }
-    // Field by field: the new frame was just written to the stack a byte at a time, and a copy
-    // of it whole would wait for those stores (a stall on every nesting, 20 ns and more).
-    Frame& top = t->top;
-    top.kind = next.kind;
-    top.end = next.end;
-    top.state = next.state;
-    top.substitutes = next.substitutes;
-    top.guessed = next.guessed;
-    top.plain = next.plain;
-    top.words.command = next.words.command;
-    top.words.state = next.words.state;
-    top.words.index = next.words.index;
-    top.base = next.base;
-    top.outerBase = next.outerBase;
-    top.line = next.line;
-    top.at = next.at;
+    CopyFrame(&t->top, next);
     ++t->nestingChanges;
 }
 
@@ -377,7 +383,8 @@ void CloseBrace(TclScan* t) {
     if (BraceLevel(t) != t->braceBase) return;
     bool innermost = true;
     while (t->runCount > 0) {
-        const Frame f = t->top;
+        Frame f;
+        CopyFrame(&f, t->top);
         Pop(t);
         if (EndsAtBrace(f)) {
             if (f.guessed) --t->guessing;
@@ -852,7 +859,8 @@ void QuotedStep(TclScan* t) {
         case '"': {
             if (substitutes) CountQuote(t, false);
             ++t->p;
-            const Frame word = t->top;
+            Frame word;
+            CopyFrame(&word, t->top);
             Pop(t);
             AfterWord(t, kExtraAfterQuote, word);
             return;
