@@ -38,37 +38,38 @@ bool CopyPath(const char* path, char (&copy)[kPathCopySize]) {
     return true;
 }
 
+// The zero bytes after a text read into memory (a file or standard input): its ending zero and a
+// whole block of the vector scans.
+constexpr std::size_t kScanTail = 65;
+
+// Reads the open file whole into a zero-ended heap block, for LoadText when it does not map it.
+// A file that no longer holds the bytes it had when it was opened, fewer or more, changed since.
+int ReadText(const platform::OpenedFile* file, LoadedText* loaded) {
+    const int size = static_cast<int>(file->size);
+    // One byte more than the file had, to see it grew, and zeros after it up to the end of the
+    // 64-byte block that the vector scans read last.
+    char* block = static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1 + kScanTail));
+    if (!block) return 0;
+    const std::int64_t read = platform::ReadOpenedFile(file, block, std::int64_t{size} + 1);
+    if (read < 0) {  // not read, rather than changed
+        std::free(block);
+        return 0;
+    }
+    const std::int64_t kept = read < size ? read : size;
+    std::memset(block + kept, 0, static_cast<std::size_t>(size + 1 - kept) + kScanTail);
+    loaded->readChanged = read != size;
+    loaded->text = block;
+    loaded->size = size;
+    loaded->block = block;
+    return size;
+}
+
 // The size to load: above 0 when there is something, else what the loader returns.
 std::int64_t SizeToLoad(const char* copy) {
     if (!FileExists(copy)) return 0;
     const std::int64_t fullSize = FileSizeOf(copy);
     if (fullSize > INT32_MAX) return -1;  // nothing to load, never its low 32 bits
     return fullSize;
-}
-
-// Reads the file whole into a zero-ended heap block, for LoadText when it cannot map it. A file
-// that no longer holds size bytes, fewer or more, changed since its size was looked up.
-int ReadText(const char* copy, int size, LoadedText* loaded) {
-    std::FILE* file = std::fopen(copy, "rb");
-    if (!file) return 0;
-    char* block = static_cast<char*>(std::calloc(static_cast<std::size_t>(size) + 1, 1));
-    if (!block) {
-        std::fclose(file);
-        return 0;
-    }
-    const std::size_t read = std::fread(block, 1, static_cast<std::size_t>(size), file);
-    const bool changed = read != static_cast<std::size_t>(size) || std::fgetc(file) != EOF;
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {  // not read, rather than changed
-        std::free(block);
-        return 0;
-    }
-    loaded->readChanged = changed;
-    loaded->text = block;
-    loaded->size = size;
-    loaded->block = block;
-    return size;
 }
 
 // The system's text for the last failed operation, or fallback when it has none.
@@ -131,36 +132,37 @@ int LoadFile(const char* path, char** buffer, int cap, const char* mode, int att
     return result;
 }
 
-int LoadText(const char* path, LoadedText* loaded) {
+int LoadText(const char* path, LoadedText* loaded, std::int64_t mapFrom) {
     if (!loaded) return 0;
     *loaded = LoadedText{};
     char copy[kPathCopySize];
     if (!CopyPath(path, copy)) return 0;
-    const std::int64_t size = SizeToLoad(copy);
-    if (size <= 0) return static_cast<int>(size);
-
-    // Mapped, the file is neither copied nor held twice, and comes in as fast as it can.
-    platform::MappedFile file;
-    if (platform::MapFile(copy, &file)) {
-        if (file.size > INT32_MAX) {  // it grew meanwhile
-            platform::UnmapFile(&file);
-            return -1;
+    // The name is opened as it is, with no look-up before: one open, one look at what opened.
+    platform::OpenedFile file;
+    if (!platform::OpenFile(copy, &file)) return 0;
+    int loadedSize = 0;
+    if (file.problem == platform::FileProblem::kTooLarge) {
+        loadedSize = -1;  // nothing to load, never its low 32 bits
+    } else if (file.problem == platform::FileProblem::kNone) {
+        // Mapped, a large file is neither copied nor held twice, and comes in as fast as it
+        // can; a small one costs fewer calls and page faults read.
+        platform::MappedFile mapping;
+        if (file.size >= mapFrom && platform::MapOpenedFile(&file, &mapping)) {
+            loaded->text = mapping.bytes;
+            loaded->size = static_cast<int>(mapping.size);
+            loaded->mapping = mapping;
+            loadedSize = loaded->size;
+        } else {
+            loadedSize = ReadText(&file, loaded);
         }
-        loaded->text = file.bytes;
-        loaded->size = static_cast<int>(file.size);
-        loaded->mapping = file;
-        return loaded->size;
     }
-    return ReadText(copy, static_cast<int>(size), loaded);
+    platform::CloseFile(&file);  // a mapping keeps its own
+    return loadedSize;
 }
 
 bool IsStandardInputName(const char* name) {
     return name && std::strcmp(name, "-") == 0;
 }
-
-// The zero bytes after a text read from standard input: its ending zero and a whole block of
-// the vector scans.
-constexpr std::size_t kScanTail = 65;
 
 int LoadStandardInput(LoadedText* loaded, char* reason, std::size_t reasonSize,
                       std::int64_t limit) {

@@ -135,6 +135,11 @@ struct State {
     std::vector<std::vector<std::string>> programs;
     bool programRuns = false;
     std::string programOutput;
+
+    int openFiles = 0;  // opened by OpenFile and not yet closed
+
+    int processors = 2;           // what OnlineProcessors answers
+    std::vector<int> workersRun;  // the workers asked of each RunWorkers, in order
 };
 
 extern State state;
