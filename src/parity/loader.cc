@@ -1,5 +1,6 @@
 #include "parity/loader.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,23 +43,36 @@ bool CopyPath(const char* path, char (&copy)[kPathCopySize]) {
 // whole block of the vector scans.
 constexpr std::size_t kScanTail = 65;
 
+// A heap block for a text of size bytes, the text's start on a 64-byte boundary and zeros from
+// its end through the block of 64 that the vector scans read last: they read aligned blocks of
+// 64 bytes from the one that holds the start to the one that holds the ending zero. The block
+// to free goes to *block.
+char* AllocateText(std::size_t size, char** block) {
+    *block = static_cast<char*>(std::malloc(size + kScanTail + 63));
+    if (!*block) return nullptr;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(*block);
+    char* text = *block + (64 - start % 64) % 64;
+    std::memset(text + size, 0, kScanTail);
+    return text;
+}
+
 // Reads the open file whole into a zero-ended heap block, for LoadText when it does not map it.
 // A file that no longer holds the bytes it had when it was opened, fewer or more, changed since.
 int ReadText(const platform::OpenedFile* file, LoadedText* loaded) {
     const int size = static_cast<int>(file->size);
-    // One byte more than the file had, to see it grew, and zeros after it up to the end of the
-    // 64-byte block that the vector scans read last.
-    char* block = static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1 + kScanTail));
-    if (!block) return 0;
-    const std::int64_t read = platform::ReadOpenedFile(file, block, std::int64_t{size} + 1);
+    // One byte more than the file had, to see it grew.
+    char* block;
+    char* text = AllocateText(static_cast<std::size_t>(size) + 1, &block);
+    if (!text) return 0;
+    const std::int64_t read = platform::ReadOpenedFile(file, text, std::int64_t{size} + 1);
     if (read < 0) {  // not read, rather than changed
         std::free(block);
         return 0;
     }
     const std::int64_t kept = read < size ? read : size;
-    std::memset(block + kept, 0, static_cast<std::size_t>(size + 1 - kept) + kScanTail);
+    std::memset(text + kept, 0, static_cast<std::size_t>(size + 1 - kept));
     loaded->readChanged = read != size;
-    loaded->text = block;
+    loaded->text = text;
     loaded->size = size;
     loaded->block = block;
     return size;
@@ -202,20 +216,19 @@ int LoadStandardInput(LoadedText* loaded, char* reason, std::size_t reasonSize,
         std::free(block);
         return 0;
     }
-    // The vector scans read by aligned blocks of 64 bytes up to the one that holds the ending
-    // zero: the block gives them zeros, written, up to the end of that one.
-    const std::size_t fitted = static_cast<std::size_t>(length) + kScanTail;
-    char* fit = static_cast<char*>(std::realloc(block, fitted));
-    if (!fit) {
+    // Moved where the vector scans can read it by aligned blocks.
+    char* aligned;
+    char* text = AllocateText(static_cast<std::size_t>(length), &aligned);
+    if (!text) {
         std::free(block);
         std::snprintf(reason, reasonSize, "Not enough memory to read it");
         return -2;
     }
-    block = fit;
-    std::memset(block + length, 0, kScanTail);
-    loaded->text = block;
+    std::memcpy(text, block, static_cast<std::size_t>(length));
+    std::free(block);
+    loaded->text = text;
     loaded->size = static_cast<int>(length);
-    loaded->block = block;
+    loaded->block = aligned;
     return loaded->size;
 }
 
