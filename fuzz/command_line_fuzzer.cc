@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool dashed = line.names[i][0] == '-' && std::strcmp(line.names[i], "-") != 0;
         if (!fromArguments || (dashed && !afterDashDash)) std::abort();
     }
+    // --jobs: a number of workers within the limit, or 0 when none was given that fits.
+    if (line.jobs < 0 || line.jobs > kMaxJobs) std::abort();
     const ScanOptions& o = line.options;
     if ((o.traceCurly | o.traceCurved | o.traceSquare) & ~1) std::abort();
     if (request == Request::kTooManyNames && line.nameCount != kMaxNames) std::abort();

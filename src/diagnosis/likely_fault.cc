@@ -251,22 +251,22 @@ void FindLikelyFaults(const char* text, bool tclRules, const ParityStats& stats,
                       LikelyFaults* faults, bool tclTrouble) {
     *faults = LikelyFaults{};
     const std::int32_t depths[3] = {stats.squareDepth, stats.curlyDepth, stats.curvedDepth};
+    const bool oddQuotes = stats.quoteCount % 2 != 0;
+    bool any = (tclRules && tclTrouble) || oddQuotes;
+    for (int i = 0; i < 3; ++i) any = any || depths[i] != 0;
+    // The watch is large (it clears 300 KiB): a text with nothing to look at again never
+    // makes one.
+    if (!any || !text) return;
     Watch watch;
     watch.counted = Counted;
     watch.faults = faults;
-    watch.text = tclRules && text ? reinterpret_cast<const char*>(SkipByteOrderMark(
-                                        reinterpret_cast<const unsigned char*>(text)))
-                                  : text;
+    watch.text = tclRules ? reinterpret_cast<const char*>(
+                                SkipByteOrderMark(reinterpret_cast<const unsigned char*>(text)))
+                          : text;
     watch.loneCrEndsLine = tclRules;
-    bool any = tclRules && tclTrouble;
-    for (int i = 0; i < 3; ++i) {
-        watch.kinds[i].watched = depths[i] != 0;
-        any = any || depths[i] != 0;
-    }
-    watch.watchQuotes = stats.quoteCount % 2 != 0;
+    for (int i = 0; i < 3; ++i) watch.kinds[i].watched = depths[i] != 0;
+    watch.watchQuotes = oddQuotes;
     watch.pairQuotes = !tclRules;
-    any = any || watch.watchQuotes;
-    if (!any || !text) return;
 
     ScanOptions options = {};
     options.observer = &watch;

@@ -57,6 +57,40 @@ bool AsksForProblems(int argc, char** argv) {
     return false;
 }
 
+// The number of a --jobs: 1 up to kMaxJobs, else 0.
+std::int32_t ReadJobs(const char* value) {
+    if (!value || !*value) return 0;
+    std::int32_t jobs = 0;
+    for (const char* c = value; *c; ++c) {
+        if (*c < '0' || *c > '9') return 0;
+        jobs = jobs * 10 + (*c - '0');
+        if (jobs > kMaxJobs) return 0;
+    }
+    return jobs;
+}
+
+// Reads --jobs N, --jobs=N, -j N and -jN at argv[*i] and takes them out of argv, the next
+// argument too when it holds the value; false for any other argument.
+bool ReadJobsSwitch(int argc, char** argv, int* i, CommandLine* line) {
+    const char* arg = argv[*i];
+    const char* value = nullptr;
+    if (std::strcmp(arg, "--jobs") == 0 || std::strcmp(arg, "-j") == 0) {
+        argv[*i] = nullptr;
+        value = *i + 1 < argc && argv[*i + 1] ? argv[*i + 1] : "";
+        if (*value) argv[++*i] = nullptr;
+    } else if (std::strncmp(arg, "--jobs=", 7) == 0) {
+        value = arg + 7;
+    } else if (arg[0] == '-' && arg[1] == 'j' && arg[2] >= '0' && arg[2] <= '9') {
+        value = arg + 2;
+    } else {
+        return false;
+    }
+    argv[*i] = nullptr;
+    line->jobs = ReadJobs(value);
+    if (line->jobs == 0) line->badJobs = value;
+    return true;
+}
+
 }  // namespace
 
 Request ReadCommandLine(int argc, char** argv, CommandLine* line, UnknownSwitchNote note) {
@@ -75,11 +109,6 @@ Request ReadCommandLine(int argc, char** argv, CommandLine* line, UnknownSwitchN
             }
             if (std::strcmp(arg, "--help") == 0) return Request::kUsage;
             if (std::strcmp(arg, "--version") == 0) return Request::kVersion;
-            if (std::strcmp(arg, "--lsp") == 0) {
-                line->languageServer = true;
-                argv[i] = nullptr;
-                continue;
-            }
             if (std::strcmp(arg, kStdinNameSwitch) == 0) {
                 if (i + 1 >= argc || !argv[i + 1]) return Request::kNoStdinName;
                 line->stdinName = argv[i + 1];
@@ -87,6 +116,12 @@ Request ReadCommandLine(int argc, char** argv, CommandLine* line, UnknownSwitchN
                 ++i;
                 continue;
             }
+            if (std::strcmp(arg, "--lsp") == 0) {
+                line->languageServer = true;
+                argv[i] = nullptr;
+                continue;
+            }
+            if (ReadJobsSwitch(argc, argv, &i, line)) continue;
         }
         const bool absolutePath = IsAbsolutePath(arg);
         const bool standardInput = std::strcmp(arg, "-") == 0;

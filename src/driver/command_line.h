@@ -16,6 +16,9 @@ struct CommandLine {
     bool languageServer;  // --lsp or /LSP: serve the language server protocol, take no names
     // The name "-" reads standard input; this is the name shown for it (--stdin-name NAME).
     const char* stdinName;
+    // --jobs N, -j N: the files /E checks at once; 0 when not given (one per processor).
+    std::int32_t jobs;
+    const char* badJobs;  // the value of a --jobs that was no number from 1 to kMaxJobs, or null
 };
 
 enum class Request {
@@ -31,11 +34,15 @@ enum class Request {
 // switch that sets something nor /Q or /DEBUG, which are accepted and change nothing.
 using UnknownSwitchNote = void (*)(const char* given);
 
+// The most workers --jobs may ask for.
+constexpr std::int32_t kMaxJobs = 256;
+
 // Reads the arguments after the program's path. A leading '-' of a known switch is rewritten to
 // '/' in the argument itself. Stops at a help switch, --help, --version or an eleventh name
 // (with /E there is no limit). After the whole argument "--" every argument is a name. Switches
 // and "--" are taken out of argv (set to null) as they are read, so that argv holds the names in
 // order. "-" alone is a name, standard input's, also before "--"; "--stdin-name NAME" (before
-// "--") takes the next argument, whatever it holds, as the name to show for it. Each unknown
+// "--") takes the next argument, whatever it holds, as the name to show for it. --jobs takes the
+// next argument as its value (--jobs=N and -jN as well). Each unknown
 // switch read goes to note, when there is one, in the order given.
 Request ReadCommandLine(int argc, char** argv, CommandLine* line, UnknownSwitchNote note = nullptr);

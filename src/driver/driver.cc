@@ -73,6 +73,10 @@ int RunBracko(int argc, char** argv) {
             break;
     }
 
+    if (line.badJobs)
+        std::fprintf(stderr, "bracko: --jobs takes a number from 1 to %d, not '%s' (ignored)\n",
+                     static_cast<int>(kMaxJobs), ShowableErrorText(line.badJobs));
+
     if (line.languageServer) return RunLanguageServer(BRACKO_VERSION, line.tclRules);
     if (line.nameCount == 0) {
         std::printf("Error: No filename specified\r\n");

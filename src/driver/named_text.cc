@@ -34,15 +34,15 @@ Loaded LoadStandardInputOnce(LoadedText* loaded, char* reason, std::size_t reaso
 Loaded LoadNamedText(const char* name, LoadedText* loaded, char* reason, std::size_t reasonSize) {
     if (reasonSize > 0) reason[0] = 0;
     if (IsStandardInputName(name)) return LoadStandardInputOnce(loaded, reason, reasonSize);
+    // The name is opened as it is; the look-up that tells what else it names comes only when
+    // that fails.
+    if (LoadText(name, loaded) > 0 && loaded->text) return Loaded::kText;
     if (!FileExists(name)) {
         *loaded = LoadedText{};
         return Loaded::kNotFound;
     }
-    if (LoadText(name, loaded) <= 0 || !loaded->text) {
-        DescribeLoadFailure(name, reason, reasonSize);
-        return Loaded::kNotLoaded;
-    }
-    return Loaded::kText;
+    DescribeLoadFailure(name, reason, reasonSize);
+    return Loaded::kNotLoaded;
 }
 
 const char* ShownName(const CommandLine& line, const char* name) {

@@ -1,5 +1,6 @@
 #include "parity/loader.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,37 +39,51 @@ bool CopyPath(const char* path, char (&copy)[kPathCopySize]) {
     return true;
 }
 
+// The zero bytes after a text read into memory (a file or standard input): its ending zero and a
+// whole block of the vector scans.
+constexpr std::size_t kScanTail = 65;
+
+// A heap block for a text of size bytes, the text's start on a 64-byte boundary and zeros from
+// its end through the block of 64 that the vector scans read last: they read aligned blocks of
+// 64 bytes from the one that holds the start to the one that holds the ending zero. The block
+// to free goes to *block.
+char* AllocateText(std::size_t size, char** block) {
+    *block = static_cast<char*>(std::malloc(size + kScanTail + 63));
+    if (!*block) return nullptr;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(*block);
+    char* text = *block + (64 - start % 64) % 64;
+    std::memset(text + size, 0, kScanTail);
+    return text;
+}
+
+// Reads the open file whole into a zero-ended heap block, for LoadText when it does not map it.
+// A file that no longer holds the bytes it had when it was opened, fewer or more, changed since.
+int ReadText(const platform::OpenedFile* file, LoadedText* loaded) {
+    const int size = static_cast<int>(file->size);
+    // One byte more than the file had, to see it grew.
+    char* block;
+    char* text = AllocateText(static_cast<std::size_t>(size) + 1, &block);
+    if (!text) return 0;
+    const std::int64_t read = platform::ReadOpenedFile(file, text, std::int64_t{size} + 1);
+    if (read < 0) {  // not read, rather than changed
+        std::free(block);
+        return 0;
+    }
+    const std::int64_t kept = read < size ? read : size;
+    std::memset(text + kept, 0, static_cast<std::size_t>(size + 1 - kept));
+    loaded->readChanged = read != size;
+    loaded->text = text;
+    loaded->size = size;
+    loaded->block = block;
+    return size;
+}
+
 // The size to load: above 0 when there is something, else what the loader returns.
 std::int64_t SizeToLoad(const char* copy) {
     if (!FileExists(copy)) return 0;
     const std::int64_t fullSize = FileSizeOf(copy);
     if (fullSize > INT32_MAX) return -1;  // nothing to load, never its low 32 bits
     return fullSize;
-}
-
-// Reads the file whole into a zero-ended heap block, for LoadText when it cannot map it. A file
-// that no longer holds size bytes, fewer or more, changed since its size was looked up.
-int ReadText(const char* copy, int size, LoadedText* loaded) {
-    std::FILE* file = std::fopen(copy, "rb");
-    if (!file) return 0;
-    char* block = static_cast<char*>(std::calloc(static_cast<std::size_t>(size) + 1, 1));
-    if (!block) {
-        std::fclose(file);
-        return 0;
-    }
-    const std::size_t read = std::fread(block, 1, static_cast<std::size_t>(size), file);
-    const bool changed = read != static_cast<std::size_t>(size) || std::fgetc(file) != EOF;
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {  // not read, rather than changed
-        std::free(block);
-        return 0;
-    }
-    loaded->readChanged = changed;
-    loaded->text = block;
-    loaded->size = size;
-    loaded->block = block;
-    return size;
 }
 
 // The system's text for the last failed operation, or fallback when it has none.
@@ -131,36 +146,37 @@ int LoadFile(const char* path, char** buffer, int cap, const char* mode, int att
     return result;
 }
 
-int LoadText(const char* path, LoadedText* loaded) {
+int LoadText(const char* path, LoadedText* loaded, std::int64_t mapFrom) {
     if (!loaded) return 0;
     *loaded = LoadedText{};
     char copy[kPathCopySize];
     if (!CopyPath(path, copy)) return 0;
-    const std::int64_t size = SizeToLoad(copy);
-    if (size <= 0) return static_cast<int>(size);
-
-    // Mapped, the file is neither copied nor held twice, and comes in as fast as it can.
-    platform::MappedFile file;
-    if (platform::MapFile(copy, &file)) {
-        if (file.size > INT32_MAX) {  // it grew meanwhile
-            platform::UnmapFile(&file);
-            return -1;
+    // The name is opened as it is, with no look-up before: one open, one look at what opened.
+    platform::OpenedFile file;
+    if (!platform::OpenFile(copy, &file)) return 0;
+    int loadedSize = 0;
+    if (file.problem == platform::FileProblem::kTooLarge) {
+        loadedSize = -1;  // nothing to load, never its low 32 bits
+    } else if (file.problem == platform::FileProblem::kNone) {
+        // Mapped, a large file is neither copied nor held twice, and comes in as fast as it
+        // can; a small one costs fewer calls and page faults read.
+        platform::MappedFile mapping;
+        if (file.size >= mapFrom && platform::MapOpenedFile(&file, &mapping)) {
+            loaded->text = mapping.bytes;
+            loaded->size = static_cast<int>(mapping.size);
+            loaded->mapping = mapping;
+            loadedSize = loaded->size;
+        } else {
+            loadedSize = ReadText(&file, loaded);
         }
-        loaded->text = file.bytes;
-        loaded->size = static_cast<int>(file.size);
-        loaded->mapping = file;
-        return loaded->size;
     }
-    return ReadText(copy, static_cast<int>(size), loaded);
+    platform::CloseFile(&file);  // a mapping keeps its own
+    return loadedSize;
 }
 
 bool IsStandardInputName(const char* name) {
     return name && std::strcmp(name, "-") == 0;
 }
-
-// The zero bytes after a text read from standard input: its ending zero and a whole block of
-// the vector scans.
-constexpr std::size_t kScanTail = 65;
 
 int LoadStandardInput(LoadedText* loaded, char* reason, std::size_t reasonSize,
                       std::int64_t limit) {
@@ -200,20 +216,19 @@ int LoadStandardInput(LoadedText* loaded, char* reason, std::size_t reasonSize,
         std::free(block);
         return 0;
     }
-    // The vector scans read by aligned blocks of 64 bytes up to the one that holds the ending
-    // zero: the block gives them zeros, written, up to the end of that one.
-    const std::size_t fitted = static_cast<std::size_t>(length) + kScanTail;
-    char* fit = static_cast<char*>(std::realloc(block, fitted));
-    if (!fit) {
+    // Moved where the vector scans can read it by aligned blocks.
+    char* aligned;
+    char* text = AllocateText(static_cast<std::size_t>(length), &aligned);
+    if (!text) {
         std::free(block);
         std::snprintf(reason, reasonSize, "Not enough memory to read it");
         return -2;
     }
-    block = fit;
-    std::memset(block + length, 0, kScanTail);
-    loaded->text = block;
+    std::memcpy(text, block, static_cast<std::size_t>(length));
+    std::free(block);
+    loaded->text = text;
     loaded->size = static_cast<int>(length);
-    loaded->block = block;
+    loaded->block = aligned;
     return loaded->size;
 }
 

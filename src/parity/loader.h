@@ -32,10 +32,15 @@ struct LoadedText {
     bool readChanged;  // the block's read found fewer or more bytes than the file's size
 };
 
+// Files of this size and more are mapped; smaller ones are read, which costs fewer calls.
+constexpr std::int64_t kMapFrom = 1 << 20;
+
 // Loads the file whole for reading only. Results as LoadFile's with no cap, mode "rb" and a
 // single open attempt: the bytes loaded, 0 or less when nothing was loaded (loaded->text null).
+// The name is opened as it is: a name with wildcards loads nothing (FileExists and
+// DescribeLoadFailure tell more). A file of mapFrom bytes or more is mapped when the system can.
 // A file that changes meanwhile never ends the process; TextChanged tells.
-int LoadText(const char* path, LoadedText* loaded);
+int LoadText(const char* path, LoadedText* loaded, std::int64_t mapFrom = kMapFrom);
 
 // The name that stands for standard input: "-".
 bool IsStandardInputName(const char* name);

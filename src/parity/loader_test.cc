@@ -108,15 +108,23 @@ TEST_F(LoadFileTest, CallersBufferIsNeverReleased) {
     EXPECT_EQ(std::string(mine, 3), "xyz");
 }
 
+// A file of mapFrom bytes or more is mapped when the system can, a smaller one read; either way
+// nothing stays open once the text is given back.
 TEST_F(LoadFileTest, LoadTextMapsOrReadsTheWholeFileAndGivesItBack) {
     const std::string content("[a\r\n\0b]", 7);
     const std::string path = Write("t.tcl", content);
-    for (bool mapFails : {false, true}) {
-        fake::state.mapFails = mapFails;
+    const struct {
+        bool mapFails;
+        std::int64_t mapFrom;
+        int mapped;
+    } cases[] = {{false, 7, 1}, {true, 7, 0}, {false, 8, 0}, {false, kMapFrom, 0}};
+    for (const auto& c : cases) {
+        fake::state.mapFails = c.mapFails;
         LoadedText loaded;
-        ASSERT_EQ(LoadText(path.c_str(), &loaded), 7) << mapFails;
+        ASSERT_EQ(LoadText(path.c_str(), &loaded, c.mapFrom), 7) << c.mapFrom;
         EXPECT_EQ(std::string(loaded.text, 8), content + '\0');
-        EXPECT_EQ(fake::state.mappedFiles, mapFails ? 0 : 1);
+        EXPECT_EQ(fake::state.mappedFiles, c.mapped) << c.mapFrom;
+        EXPECT_EQ(fake::state.openFiles, 0) << c.mapFrom;  // a mapping holds its own
         ReleaseText(&loaded);
         EXPECT_EQ(loaded.text, nullptr);
         EXPECT_EQ(fake::state.mappedFiles, 0);
@@ -142,7 +150,8 @@ TEST_F(LoadFileTest, LoadTextTellsAFileThatChangedWhileItWasRead) {
     for (bool changes : {false, true}) {
         fake::state.mappedFilesChange = changes;
         LoadedText loaded;
-        ASSERT_EQ(LoadText(path.c_str(), &loaded), 5);
+        ASSERT_EQ(LoadText(path.c_str(), &loaded, 1), 5);
+        EXPECT_EQ(fake::state.mappedFiles, 1);
         EXPECT_EQ(TextChanged(&loaded), changes);
         ReleaseText(&loaded);
         EXPECT_FALSE(TextChanged(&loaded));
@@ -161,6 +170,7 @@ TEST_F(LoadFileTest, LoadTextFindsNothingWhereLoadFileDoes) {
         EXPECT_LE(LoadText(path, &loaded), 0) << path;
         EXPECT_EQ(loaded.text, nullptr) << path;
         EXPECT_EQ(fake::state.mappedFiles, 0) << path;
+        EXPECT_EQ(fake::state.openFiles, 0) << path;
     }
     EXPECT_EQ(LoadText(nullptr, nullptr), 0);
 }

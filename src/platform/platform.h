@@ -78,6 +78,15 @@ bool AllocateConsole();
 // Writes the bytes unchanged, after whatever the standard output stream still holds.
 bool WriteBytes(Handle output, const char* bytes, std::uint32_t count);
 
+// Standard input, read as raw bytes as they were written (binary mode on Windows too). Reads
+// up to capacity bytes, waiting until at least one is there: the count read, 0 at the end of
+// the input (or when the process has none), -1 when the read fails (LastErrorCode tells why).
+std::int32_t ReadStandardInput(char* buffer, std::uint32_t capacity);
+
+// Whether a read of standard input would return at once (bytes wait, or the input has ended
+// or failed): false when a read would wait for the writer, and when the system cannot tell.
+bool StandardInputWaiting();
+
 // Sets the title of the console window; fails when standard output is no console. A terminal
 // gets its own title back when the process ends (pushed onto its title stack before the first
 // change, popped at the end, also when a signal ends the process).
@@ -136,6 +145,38 @@ int ReadKey();
 // pager quits with them; none on Windows, whose console pagers take them as any other key.
 bool ClosesPager(int key);
 
+// What keeps a file from being read whole, for telling the user why it was not.
+enum class FileProblem {
+    kNone,        // a regular file, 1 byte up to 2 GiB - 1, that opens for reading
+    kDirectory,   // a directory
+    kNotRegular,  // a device, a named pipe, a socket
+    kEmpty,       // a regular file of no bytes
+    kTooLarge,    // a regular file of 2 GiB or more
+    kSystem,      // it cannot be opened or examined: LastErrorCode tells why
+};
+
+// A file open for reading, and what it was when it was opened.
+struct OpenedFile {
+    Handle handle = kInvalidHandle;              // kInvalidHandle when nothing is open
+    FileProblem problem = FileProblem::kSystem;  // kNone: a regular file that can be read whole
+    std::int64_t size = 0;                       // the bytes of a regular file
+    std::int64_t stamp = 0;  // its time of last write when it was opened, in nanoseconds
+};
+
+// Opens the path for reading, without waiting on a named pipe, and looks at what it names: one
+// open and one look at the open file, with no walk over the path's directories (the system
+// asks for search permission on them alone). False, with nothing open and LastErrorCode telling
+// why, when the path cannot be opened.
+bool OpenFile(const char* path, OpenedFile* file);
+
+// Reads from where the last read ended until count bytes are in or the file ends. Returns the
+// bytes read, -1 on a failure. A regular file that reads short is at its end: the usual read
+// costs one call.
+std::int64_t ReadOpenedFile(const OpenedFile* file, char* bytes, std::int64_t count);
+
+// Closes a file OpenFile opened and clears the record; a cleared record is left alone.
+void CloseFile(OpenedFile* file);
+
 // A whole file seen in memory, read-only and private, with zero bytes after its last byte up
 // to the end of its last page and a whole page of them after that: the text always ends with a
 // zero byte, also when the file grows meanwhile.
@@ -152,22 +193,16 @@ struct MappedFile {
 // happens to the file meanwhile: where it shrank, the pages past its new end read as zero bytes.
 bool MapFile(const char* path, MappedFile* file);
 
+// Maps an opened regular file as MapFile does. On success the mapping keeps the file open (it
+// tells whether the file changed) and *opened is cleared; else *opened stays open as it was.
+bool MapOpenedFile(OpenedFile* opened, MappedFile* file);
+
 // Whether the file changed since MapFile mapped it: it shrank under the mapping, or its size or
 // its time of last write is no longer what it was. Its bytes may then mix the old and the new.
 bool MappedFileChanged(const MappedFile* file);
 
 // Unmaps a file that MapFile mapped and clears the record; a cleared record is left alone.
 void UnmapFile(MappedFile* file);
-
-// What keeps a file from being read whole, for telling the user why it was not.
-enum class FileProblem {
-    kNone,        // a regular file, 1 byte up to 2 GiB - 1, that opens for reading
-    kDirectory,   // a directory
-    kNotRegular,  // a device, a named pipe, a socket
-    kEmpty,       // a regular file of no bytes
-    kTooLarge,    // a regular file of 2 GiB or more
-    kSystem,      // it cannot be opened or examined: LastErrorCode tells why
-};
 
 // Opens the path for reading, without waiting on a named pipe, and looks at what it names.
 FileProblem ExamineFile(const char* path);
@@ -177,12 +212,7 @@ FileProblem ExamineFile(const char* path);
 bool StandardInputIsTerminal();
 // The keys that end input typed on a terminal: "Ctrl+D" on POSIX.
 const char* EndOfInputKeys();
-// Reads up to count bytes: the bytes read, 0 at the end of input, -1 when it cannot be read
-// (LastErrorCode tells why). A process without standard input reads its end at once.
-std::int32_t ReadStandardInput(char* buffer, std::uint32_t count);
-// Whether a read of standard input would return at once (bytes wait, or the input has ended
-// or failed): false when a read would wait for the writer, and when the system cannot tell.
-bool StandardInputWaiting();
+// Reading it: ReadStandardInput, above.
 
 // Whether the path names a directory, or a symbolic link to one.
 bool IsDirectory(const char* path);
@@ -205,5 +235,14 @@ bool ListDirectory(const char* path, EntryVisitor visit, void* context);
 // what it writes on standard output: a heap block for std::free, zero-ended, in *output, its
 // length in *size. True when it ran and exited with 0; false otherwise, with nothing to free.
 bool CaptureProgramOutput(const char* const* argv, char** output, std::int64_t* size);
+
+// How many processors the system has online; 1 at least.
+int OnlineProcessors();
+
+// Runs work(context, worker) on `workers` threads at once, worker 0 on the calling thread, and
+// returns when every one has returned. When the system cannot start a thread, fewer run (one
+// at least): work must share out what there is to do among those that come. Returns how many
+// ran.
+int RunWorkers(int workers, void (*work)(void* context, int worker), void* context);
 
 }  // namespace platform

@@ -57,16 +57,37 @@ bool Backslash(TclScan* t) {
     return false;
 }
 
+// A frame is written a field at a time while it is read (its state, its words); a copy of it
+// whole would wait for those stores to land before it could read them (a stall of 20 ns and
+// more, at every nesting).
+void CopyFrame(Frame* to, const Frame& from) {
+    to->kind = from.kind;
+    to->end = from.end;
+    to->state = from.state;
+    to->substitutes = from.substitutes;
+    to->guessed = from.guessed;
+    to->plain = from.plain;
+    to->words.command = from.words.command;
+    to->words.state = from.words.state;
+    to->words.index = from.words.index;
+    to->base = from.base;
+    to->outerBase = from.outerBase;
+    to->line = from.line;
+    to->at = from.at;
+}
+
 void Push(TclScan* t, const Frame& next) {
     Run* last = t->runCount > 0 ? &t->runs[t->runCount - 1] : nullptr;
     if (last && SameNesting(last->frame, t->top) && last->count < UINT32_MAX) {
         ++last->count;
     } else if (t->runCount < kMaxRuns) {
-        t->runs[t->runCount++] = {t->top, 1};
+        Run& run = t->runs[t->runCount++];
+        CopyFrame(&run.frame, t->top);
+        run.count = 1;
     } else if (last->count < UINT32_MAX) {
         ++last->count;  // approximate from here on
     }
-    t->top = next;
+    CopyFrame(&t->top, next);
     ++t->nestingChanges;
 }
 
@@ -232,7 +253,8 @@ void CloseBrace(TclScan* t) {
     if (BraceLevel(t) != t->braceBase) return;
     bool innermost = true;
     while (t->runCount > 0) {
-        const Frame f = t->top;
+        Frame f;
+        CopyFrame(&f, t->top);
         Pop(t);
         if (EndsAtBrace(f)) {
             if (f.guessed) --t->guessing;

@@ -145,6 +145,7 @@ void NewLine(TclScan* t);
 void CountCr(TclScan* t);
 const unsigned char* LineStart(const unsigned char* text, const unsigned char* at);
 bool Backslash(TclScan* t);
+void CopyFrame(Frame* to, const Frame& from);
 void Push(TclScan* t, const Frame& next);
 void Pop(TclScan* t);
 void ReportUnclosed(TclScan* t, const Frame& f, bool* innermost);

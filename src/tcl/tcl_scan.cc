@@ -14,7 +14,8 @@ void QuotedStep(TclScan* t) {
         case '"': {
             if (substitutes) CountQuote(t, false);
             ++t->p;
-            const Frame word = t->top;
+            Frame word;
+            CopyFrame(&word, t->top);
             Pop(t);
             AfterWord(t, kExtraAfterQuote, word);
             return;
@@ -197,13 +198,32 @@ void ScanTclText(const char* text, const ScanOptions* options, ParityStats* stat
                 break;
         }
     }
-    // What is still open at the end of the text was never closed.
+    // What is still open at the end of the text was never closed: the top frame, then each run
+    // of frames, innermost first, but the text's own script at the bottom.
     bool innermost = true;
-    while (t.runCount > 0) {
+    if (t.runCount > 0) {
         if (t.top.guessed) --t.guessing;
         ReportUnclosed(&t, t.top, &innermost);
-        Pop(&t);
     }
+    for (int r = t.runCount - 1; r >= 0; --r) {
+        const Frame f = t.runs[r].frame;
+        const std::uint32_t copies = t.runs[r].count - (r == 0 ? 1 : 0);
+        for (std::uint32_t i = 0; i < copies; ++i) {
+            // A run's frames are one frame told again. Past the second (which may be the one
+            // around the innermost) a copy says nothing new, but the last may: it can close the
+            // last guessed script. So the middle ones are only counted, at once: a deep
+            // nesting of one shape costs no time here either.
+            if (i == 2 && copies > 3) {
+                const std::uint32_t middle = copies - 3;
+                if (f.guessed) t.guessing -= static_cast<std::int32_t>(middle);
+                i += middle - 1;
+                continue;
+            }
+            if (f.guessed) --t.guessing;
+            ReportUnclosed(&t, f, &innermost);
+        }
+    }
+    t.runCount = 0;
     stats->textLength = static_cast<std::int32_t>(t.p - whole);
     if (error && t.errorAt) {
         const unsigned char* start = LineStart(t.text, t.errorAt);

@@ -132,6 +132,19 @@ bool WriteBytes(Handle output, const char* bytes, std::uint32_t count) {
     return true;
 }
 
+std::int32_t ReadStandardInput(char* buffer, std::uint32_t capacity) {
+    std::size_t count = state.input.size() - state.inputRead;
+    if (count == 0 && state.inputFails) {
+        state.lastError = state.inputError;
+        return -1;
+    }
+    if (count > capacity) count = capacity;
+    if (state.inputChunk > 0 && count > state.inputChunk) count = state.inputChunk;
+    if (count > 0) std::memcpy(buffer, state.input.data() + state.inputRead, count);
+    state.inputRead += count;
+    return static_cast<std::int32_t>(count);
+}
+
 bool StandardInputWaiting() {
     // When none are left, the input ends next.
     return state.inputAlwaysWaits || state.inputRead < state.input.size();
@@ -222,6 +235,75 @@ bool ClosesPager(int key) {
     return state.quitKeys && (key == 'q' || key == 'Q');
 }
 
+// The real file, opened; a path among the entries claims the size given there.
+bool OpenFile(const char* path, OpenedFile* file) {
+    *file = OpenedFile{};
+    const int fd = path ? open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        state.lastError = static_cast<std::uint32_t>(path ? errno : EINVAL);
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    file->handle = fd;
+    auto known = state.entries.find(path);
+    file->size = known != state.entries.end() ? known->second : st.st_size;
+    if (S_ISDIR(st.st_mode))
+        file->problem = FileProblem::kDirectory;
+    else if (!S_ISREG(st.st_mode))
+        file->problem = FileProblem::kNotRegular;
+    else if (file->size == 0)
+        file->problem = FileProblem::kEmpty;
+    else if (file->size > INT32_MAX)
+        file->problem = FileProblem::kTooLarge;
+    else
+        file->problem = FileProblem::kNone;
+    ++state.openFiles;
+    return true;
+}
+
+std::int64_t ReadOpenedFile(const OpenedFile* file, char* bytes, std::int64_t count) {
+    if (!file || file->handle < 0) return -1;
+    std::int64_t done = 0;
+    while (done < count) {
+        const ssize_t got = read(static_cast<int>(file->handle), bytes + done,
+                                 static_cast<std::size_t>(count - done));
+        if (got <= 0) return got < 0 ? -1 : done;
+        done += got;
+    }
+    return done;
+}
+
+void CloseFile(OpenedFile* file) {
+    if (!file || file->handle == kInvalidHandle) return;
+    close(static_cast<int>(file->handle));
+    *file = OpenedFile{};
+    --state.openFiles;
+}
+
+bool MapOpenedFile(OpenedFile* opened, MappedFile* file) {
+    *file = MappedFile{};
+    if (state.mapFails || !opened || opened->problem != FileProblem::kNone) return false;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", static_cast<int>(opened->handle));
+    if (!MapFile(path, file)) return false;
+    CloseFile(opened);
+    return true;
+}
+
+int OnlineProcessors() {
+    return state.processors;
+}
+
+// The workers one after another on the calling thread, so that a test sees every order of
+// events it sets up.
+int RunWorkers(int workers, void (*work)(void* context, int worker), void* context) {
+    if (workers < 1) workers = 1;
+    state.workersRun.push_back(workers);
+    for (int i = 0; i < workers; ++i) work(context, i);
+    return workers;
+}
+
 bool MapFile(const char* path, MappedFile* file) {
     *file = MappedFile{};
     struct stat st;
@@ -273,19 +355,6 @@ bool StandardInputIsTerminal() {
 
 const char* EndOfInputKeys() {
     return "Ctrl+D";
-}
-
-std::int32_t ReadStandardInput(char* buffer, std::uint32_t count) {
-    std::size_t left = state.input.size() - state.inputRead;
-    if (left == 0 && state.inputFails) {
-        state.lastError = state.inputError;
-        return -1;
-    }
-    if (left > count) left = count;
-    if (left > state.inputChunk) left = state.inputChunk;
-    std::memcpy(buffer, state.input.data() + state.inputRead, left);
-    state.inputRead += left;
-    return static_cast<std::int32_t>(left);
 }
 
 bool IsDirectory(const char* path) {

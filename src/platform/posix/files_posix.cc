@@ -157,27 +157,70 @@ void SleepMilliseconds(unsigned milliseconds) {
     }
 }
 
-FileProblem ExamineFile(const char* path) {
+bool OpenFile(const char* path, OpenedFile* file) {
+    *file = OpenedFile{};
     if (!path) {
         errno = EINVAL;
-        return FileProblem::kSystem;
+        return false;
     }
     const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return FileProblem::kSystem;
+    if (fd < 0) return false;
     struct stat st;
-    FileProblem problem = FileProblem::kNone;
-    if (fstat(fd, &st) != 0)
-        problem = FileProblem::kSystem;
-    else if (S_ISDIR(st.st_mode))
-        problem = FileProblem::kDirectory;
+    if (fstat(fd, &st) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return false;
+    }
+    file->handle = fd;
+    file->size = st.st_size;
+    file->stamp = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (S_ISDIR(st.st_mode))
+        file->problem = FileProblem::kDirectory;
     else if (!S_ISREG(st.st_mode))
-        problem = FileProblem::kNotRegular;
+        file->problem = FileProblem::kNotRegular;
     else if (st.st_size == 0)
-        problem = FileProblem::kEmpty;
+        file->problem = FileProblem::kEmpty;
     else if (st.st_size > INT32_MAX)
-        problem = FileProblem::kTooLarge;
+        file->problem = FileProblem::kTooLarge;
+    else
+        file->problem = FileProblem::kNone;
+    return true;
+}
+
+std::int64_t ReadOpenedFile(const OpenedFile* file, char* bytes, std::int64_t count) {
+    if (!file || file->handle < 0 || file->handle > INT32_MAX || count < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    std::int64_t done = 0;
+    while (done < count) {
+        const std::int64_t wanted = count - done;
+        const ssize_t got =
+            read(static_cast<int>(file->handle), bytes + done, static_cast<std::size_t>(wanted));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += got;
+        // A regular file reads short only at its end: no second call to be told so.
+        if (got < wanted) break;
+    }
+    return done;
+}
+
+void CloseFile(OpenedFile* file) {
+    if (!file || file->handle == kInvalidHandle) return;
+    close(static_cast<int>(file->handle));
+    *file = OpenedFile{};
+}
+
+FileProblem ExamineFile(const char* path) {
+    OpenedFile file;
+    if (!OpenFile(path, &file)) return FileProblem::kSystem;
+    const FileProblem problem = file.problem;
     const int error = errno;
-    close(fd);
+    CloseFile(&file);
     errno = error;
     return problem;
 }

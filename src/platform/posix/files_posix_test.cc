@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -150,6 +153,114 @@ TEST_F(FindEntryTest, OtherBusErrorsKeepTheirOwnAction) {
     platform::UnmapFile(&file);
     ASSERT_EQ(sigaction(SIGBUS, &old, &now), 0);
     EXPECT_EQ(now.sa_handler, CountBusError);
+}
+
+}  // namespace
+
+namespace {
+
+// What OpenFile tells of each kind of entry, with one open and one look; a path that cannot be
+// opened leaves nothing open and says why.
+TEST_F(FindEntryTest, OpenFileTellsWhatOpened) {
+    Write("empty", "");
+    const struct {
+        std::string name;
+        bool opens;
+        platform::FileProblem problem;
+        std::int64_t size;
+    } cases[] = {
+        {"/alpha.tcl", true, platform::FileProblem::kNone, 10},
+        {"/empty", true, platform::FileProblem::kEmpty, 0},
+        {"/sub", true, platform::FileProblem::kDirectory, -1},
+        {"/pipe", true, platform::FileProblem::kNotRegular, -1},  // without waiting for a writer
+        {"/missing", false, platform::FileProblem::kSystem, -1},
+        {"/*.tcl", false, platform::FileProblem::kSystem, -1},  // a name, never a pattern
+        {"/alpha.tcl/", false, platform::FileProblem::kSystem, -1},
+    };
+    for (const auto& c : cases) {
+        platform::OpenedFile file;
+        errno = 0;
+        EXPECT_EQ(platform::OpenFile((dir_ + c.name).c_str(), &file), c.opens) << c.name;
+        EXPECT_EQ(file.problem, c.problem) << c.name;
+        if (c.size >= 0) {
+            EXPECT_EQ(file.size, c.size) << c.name;
+        }
+        if (!c.opens) {
+            EXPECT_EQ(file.handle, platform::kInvalidHandle) << c.name;
+            EXPECT_NE(errno, 0) << c.name;
+        }
+        platform::CloseFile(&file);
+        EXPECT_EQ(file.handle, platform::kInvalidHandle);
+        platform::CloseFile(&file);  // a cleared record is left alone
+    }
+}
+
+// A read asks for one byte more than the file had: a file that grew fills it, one that shrank
+// reads short, and either way the read ends at once.
+TEST_F(FindEntryTest, ReadOpenedFileReadsToTheEnd) {
+    const std::string path = dir_ + "/alpha.tcl";
+    for (const char* now : {"0123456789", "01234", "0123456789ABC"}) {
+        Write("alpha.tcl", "0123456789");
+        platform::OpenedFile file;
+        ASSERT_TRUE(platform::OpenFile(path.c_str(), &file));
+        Write("alpha.tcl", now);  // rewritten in place: the open file sees it
+        char bytes[16] = {};
+        EXPECT_EQ(platform::ReadOpenedFile(&file, bytes, file.size + 1),
+                  static_cast<std::int64_t>(std::min<std::size_t>(std::strlen(now), 11)))
+            << now;
+        EXPECT_EQ(std::string(bytes).substr(0, 5), "01234");
+        platform::CloseFile(&file);
+    }
+    platform::OpenedFile closed;
+    char byte;
+    EXPECT_EQ(platform::ReadOpenedFile(&closed, &byte, 1), -1);
+}
+
+struct WorkerLog {
+    int calls[8];
+    std::atomic<int> total;
+};
+
+void LogWorker(void* context, int worker) {
+    WorkerLog* log = static_cast<WorkerLog*>(context);
+    ++log->calls[worker];
+    ++log->total;
+}
+
+// Every worker runs once, worker 0 on the calling thread, and all have returned when RunWorkers
+// does; asked for none, one runs.
+TEST(RunWorkersTest, EachWorkerRunsOnceAndIsDoneOnReturn) {
+    for (int workers : {1, 2, 5, 0}) {
+        WorkerLog log = {};
+        const int ran = platform::RunWorkers(workers, LogWorker, &log);
+        const int expected = workers < 1 ? 1 : workers;
+        EXPECT_EQ(ran, expected);
+        EXPECT_EQ(log.total.load(), expected);
+        for (int i = 0; i < expected; ++i) EXPECT_EQ(log.calls[i], 1) << i;
+    }
+    EXPECT_GE(platform::OnlineProcessors(), 1);
+}
+
+// The workers run at once, on threads of their own: each waits for the other to arrive. Run one
+// after the other, the first would wait alone and give up (after 10 s: a guard against hanging,
+// not a measure of time).
+struct Meeting {
+    std::atomic<int> arrived;
+    std::atomic<int> met;
+};
+
+void MeetTheOther(void* context, int /*worker*/) {
+    Meeting* meeting = static_cast<Meeting*>(context);
+    ++meeting->arrived;
+    for (int waited = 0; meeting->arrived < 2 && waited < 10000; ++waited)
+        platform::SleepMilliseconds(1);
+    if (meeting->arrived == 2) ++meeting->met;
+}
+
+TEST(RunWorkersTest, WorkersRunAtOnce) {
+    Meeting meeting = {};
+    ASSERT_EQ(platform::RunWorkers(2, MeetTheOther, &meeting), 2);
+    EXPECT_EQ(meeting.met.load(), 2);
 }
 
 }  // namespace

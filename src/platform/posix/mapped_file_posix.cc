@@ -6,12 +6,12 @@
 // fault, and the read runs again and finds zero bytes, which end the text. A fault anywhere
 // else goes to the action there was before.
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 
@@ -19,8 +19,8 @@
 
 namespace {
 
-// The mappings of files now mapped. Written only while no file byte is read; read by the
-// handler.
+// The mappings of files now mapped. A slot is written only while no byte of its file is read,
+// under guardLock (workers map files at once); the handler reads them.
 struct Guard {
     std::uintptr_t start;
     std::uintptr_t end;  // the end of the file's pages; the zero pages after them never fault
@@ -28,9 +28,10 @@ struct Guard {
     volatile sig_atomic_t faulted;
 };
 
-constexpr int kGuards = 4;  // more files mapped at once are read into memory instead
+constexpr int kGuards = 64;  // more files mapped at once are read into memory instead
 Guard guards[kGuards];
 int guardsInUse = 0;
+pthread_mutex_t guardLock = PTHREAD_MUTEX_INITIALIZER;
 std::uintptr_t pageSize = 4096;
 struct sigaction previousAction;
 
@@ -60,25 +61,28 @@ void OnBusError(int signal, siginfo_t* info, void* /*context*/) {
 
 // A guard for the file's pages; -1 when every one is taken or the handler cannot be set.
 int TakeGuard(std::uintptr_t start, std::uintptr_t end) {
+    pthread_mutex_lock(&guardLock);
     int slot = 0;
     while (slot < kGuards && guards[slot].inUse) ++slot;
-    if (slot == kGuards) return -1;
-    if (guardsInUse == 0) {
+    if (slot < kGuards && guardsInUse == 0) {
         struct sigaction action = {};
         action.sa_sigaction = OnBusError;
         action.sa_flags = SA_SIGINFO;
         sigemptyset(&action.sa_mask);
-        if (sigaction(SIGBUS, &action, &previousAction) != 0) return -1;
+        if (sigaction(SIGBUS, &action, &previousAction) != 0) slot = kGuards;
     }
-    ++guardsInUse;
-    guards[slot].start = start;
-    guards[slot].end = end;
-    guards[slot].faulted = 0;
-    guards[slot].inUse = 1;
-    std::atomic_signal_fence(std::memory_order_seq_cst);  // in place before any byte is read
-    return slot;
+    if (slot < kGuards) {
+        ++guardsInUse;
+        guards[slot].start = start;
+        guards[slot].end = end;
+        guards[slot].faulted = 0;
+        guards[slot].inUse = 1;
+    }
+    pthread_mutex_unlock(&guardLock);  // in place before any byte is read
+    return slot < kGuards ? slot : -1;
 }
 
+// The guard of a file's pages; the slot stays the caller's until it releases it.
 Guard* GuardOf(const platform::MappedFile* file) {
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(file->bytes);
     for (Guard& guard : guards)
@@ -87,9 +91,10 @@ Guard* GuardOf(const platform::MappedFile* file) {
 }
 
 void ReleaseGuard(Guard* guard) {
+    pthread_mutex_lock(&guardLock);
     guard->inUse = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
     if (--guardsInUse == 0) sigaction(SIGBUS, &previousAction, nullptr);
+    pthread_mutex_unlock(&guardLock);
 }
 
 // The time of the file's last write or truncation. Not the status change time: a rename or a
@@ -102,18 +107,12 @@ std::int64_t ChangeStamp(const struct stat& st) {
 
 namespace platform {
 
-bool MapFile(const char* path, MappedFile* file) {
+bool MapOpenedFile(OpenedFile* opened, MappedFile* file) {
     *file = MappedFile{};
-    if (!path) return false;
-    // Without waiting: a named pipe would block the open until someone writes to it.
-    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-        close(fd);
+    if (!opened || opened->handle == kInvalidHandle || opened->problem != FileProblem::kNone)
         return false;
-    }
-    const std::size_t size = static_cast<std::size_t>(st.st_size);
+    const int fd = static_cast<int>(opened->handle);
+    const std::size_t size = static_cast<std::size_t>(opened->size);
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t filePages = (size + page - 1) / page * page;
     // A whole zero page after the file's pages: the rest of the file's last page shows what the
@@ -125,10 +124,7 @@ bool MapFile(const char* path, MappedFile* file) {
     // costs less than taking a fault for each of them during the scan.
     void* area =
         mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (area == MAP_FAILED) {
-        close(fd);
-        return false;
-    }
+    if (area == MAP_FAILED) return false;
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(area);
     const int slot = TakeGuard(start, start + filePages);
     void* mapped = slot < 0
@@ -137,15 +133,24 @@ bool MapFile(const char* path, MappedFile* file) {
     if (mapped == MAP_FAILED) {
         if (slot >= 0) ReleaseGuard(&guards[slot]);
         munmap(area, length);
-        close(fd);
         return false;
     }
     file->bytes = static_cast<const char*>(area);
     file->size = static_cast<std::int64_t>(size);
     file->length = static_cast<std::int64_t>(length);
     file->source = fd;
-    file->stamp = ChangeStamp(st);
+    file->stamp = opened->stamp;
+    *opened = OpenedFile{};  // the mapping holds it now
     return true;
+}
+
+bool MapFile(const char* path, MappedFile* file) {
+    *file = MappedFile{};
+    OpenedFile opened;
+    if (!OpenFile(path, &opened)) return false;
+    if (MapOpenedFile(&opened, file)) return true;
+    CloseFile(&opened);
+    return false;
 }
 
 bool MappedFileChanged(const MappedFile* file) {
@@ -159,8 +164,10 @@ bool MappedFileChanged(const MappedFile* file) {
 
 void UnmapFile(MappedFile* file) {
     if (!file || !file->bytes) return;
-    munmap(const_cast<char*>(file->bytes), static_cast<std::size_t>(file->length));
+    // The slot is free before the pages are: a new mapping at this address is never taken for
+    // this one.
     if (Guard* guard = GuardOf(file)) ReleaseGuard(guard);
+    munmap(const_cast<char*>(file->bytes), static_cast<std::size_t>(file->length));
     close(static_cast<int>(file->source));
     *file = MappedFile{};
 }

@@ -73,16 +73,6 @@ const char* EndOfInputKeys() {
     return "Ctrl+D";
 }
 
-std::int32_t ReadStandardInput(char* buffer, std::uint32_t count) {
-    if (count > INT32_MAX) count = INT32_MAX;
-    for (;;) {
-        const ssize_t got = read(STDIN_FILENO, buffer, count);
-        if (got >= 0) return static_cast<std::int32_t>(got);
-        if (errno == EBADF) return 0;  // no standard input: nothing to read
-        if (errno != EINTR) return -1;
-    }
-}
-
 bool IsDirectory(const char* path) {
     struct stat st;
     return path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);

@@ -83,19 +83,6 @@ const char* EndOfInputKeys() {
     return "Ctrl+Z, then Enter";
 }
 
-std::int32_t ReadStandardInput(char* buffer, std::uint32_t count) {
-    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-    if (input == nullptr || input == INVALID_HANDLE_VALUE) return 0;
-    if (count > INT32_MAX) count = INT32_MAX;
-    DWORD got = 0;
-    if (!ReadFile(input, buffer, count, &got, nullptr))
-        return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
-    // A console hands over Ctrl+Z as a byte: at the start of a read it ends the input.
-    DWORD mode;
-    if (got > 0 && buffer[0] == 0x1A && GetConsoleMode(input, &mode)) return 0;
-    return static_cast<std::int32_t>(got);
-}
-
 bool IsDirectory(const char* path) {
     const DWORD attributes = path ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
