@@ -38,22 +38,30 @@ bool CopyPath(const char* path, char (&copy)[kPathCopySize]) {
     return true;
 }
 
+// The vector scans read whole 64-byte blocks, aligned, up to the one that holds the ending
+// zero: a text in memory of its own starts and ends on such a boundary, with zeros after it.
+constexpr std::size_t kBlock = 64;
+
 // Reads the open file whole into a zero-ended heap block, for LoadText when it does not map it.
 // A file that no longer holds the bytes it had when it was opened, fewer or more, changed since.
 int ReadText(const platform::OpenedFile* file, LoadedText* loaded) {
     const int size = static_cast<int>(file->size);
-    // One byte more than the file had, to see it grew, and room for the ending zero after that.
-    char* block = static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 2));
+    // One byte more than the file had, to see it grew, and room for the ending zero after that,
+    // in whole blocks.
+    const std::size_t room = (static_cast<std::size_t>(size) + 2 + kBlock - 1) / kBlock * kBlock;
+    char* block = static_cast<char*>(std::malloc(room + kBlock - 1));
     if (!block) return 0;
-    const std::int64_t read = platform::ReadOpenedFile(file, block, std::int64_t{size} + 1);
+    char* text = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(block) + kBlock - 1) &
+                                         ~std::uintptr_t{kBlock - 1});
+    const std::int64_t read = platform::ReadOpenedFile(file, text, std::int64_t{size} + 1);
     if (read < 0) {  // not read, rather than changed
         std::free(block);
         return 0;
     }
-    const std::int64_t kept = read < size ? read : size;
-    std::memset(block + kept, 0, static_cast<std::size_t>(size + 1 - kept));
+    const std::size_t kept = static_cast<std::size_t>(read < size ? read : size);
+    std::memset(text + kept, 0, room - kept);
     loaded->readChanged = read != size;
-    loaded->text = block;
+    loaded->text = text;
     loaded->size = size;
     loaded->block = block;
     return size;
