@@ -131,6 +131,20 @@ TEST_F(LoadFileTest, LoadTextMapsOrReadsTheWholeFileAndGivesItBack) {
     }
 }
 
+// The vector scans read aligned blocks of 64 bytes up to the one that holds the ending zero: a
+// text read into memory holds all of them, zeros after its end.
+TEST_F(LoadFileTest, ATextReadRunsInWholeAlignedBlocks) {
+    for (std::size_t size : {1, 62, 63, 64, 65, 1000}) {
+        const std::string path = Write("blocks.tcl", std::string(size, '['));
+        LoadedText loaded;
+        ASSERT_EQ(LoadText(path.c_str(), &loaded, kMapFrom), static_cast<int>(size));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(loaded.text) % 64, 0u) << size;
+        const std::size_t end = (size + 1 + 63) / 64 * 64;  // the ending zero's block included
+        for (std::size_t i = size; i < end; ++i) ASSERT_EQ(loaded.text[i], 0) << size << " " << i;
+        ReleaseText(&loaded);
+    }
+}
+
 // A file whose size was looked up as one thing and read as another changed in between: fewer
 // bytes (it shrank, and the text ends early) or more (it grew).
 TEST_F(LoadFileTest, LoadTextTellsAFileThatChangedWhileItWasRead) {
