@@ -1,7 +1,11 @@
 # The everyday commands; CMake presets do the work (see CMakePresets.json).
 .PHONY: demo test test-asan test-valgrind build release debug asan install package bench bench-compare clean deps windows windows-check
 
-demo: release
+# The program alone, then the example: the unit tests and benchmarks wait for make test and
+# make bench.
+demo: deps
+	cmake --preset release
+	cmake --build --preset release --target bracko
 	./build/release/bracko examples/missing_brace.tcl; true
 
 test: deps
@@ -43,6 +47,10 @@ install: release
 # build/package/bracko_VERSION_ARCH.deb: the program, its manual page and its licence.
 package: release
 	cpack --config build/release/CPackConfig.cmake -B build/package
+
+# The benchmarks, built with the rest of the release build; never run as tests.
+bench: release
+	./build/release/bench/bracko_scan_bench
 
 # bracko against wc -l and Tcl on 256 MiB files (installs hyperfine and tcl8.6 when missing)
 bench-compare:

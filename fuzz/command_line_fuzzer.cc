@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Request request =
         ReadCommandLine(static_cast<int>(args.size()), argv.data(), &line, CheckUnknownSwitch);
     if (line.nameCount < 0 || line.nameCount > kMaxNames) std::abort();
-    // A name is one of the arguments; only after "--" may it start with '-'.
+    // A name is one of the arguments; only after "--" may it start with '-', but for "-" itself.
     for (int i = 0; i < line.nameCount; ++i) {
         bool fromArguments = false, afterDashDash = false, seenDashDash = false;
         for (std::size_t a = 1; a < args.size(); ++a) {
@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             seenDashDash |= args[a] == "--";
         }
-        if (!fromArguments || (line.names[i][0] == '-' && !afterDashDash)) std::abort();
+        const bool dashed = line.names[i][0] == '-' && std::strcmp(line.names[i], "-") != 0;
+        if (!fromArguments || (dashed && !afterDashDash)) std::abort();
     }
     // --jobs: a number of workers within the limit, or 0 when none was given that fits.
     if (line.jobs < 0 || line.jobs > kMaxJobs) std::abort();

@@ -27,11 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (s.curlyDepth < 0 && s.curlyFirstSurplusLine == 0) std::abort();
     if (s.curvedDepth != s.curvedOpen - s.curvedClose) std::abort();
     if (s.angleBalance != s.angleOpen - s.angleClose) std::abort();
-    // A CR that no LF follows ends a line too, as `source` reads a file.
+    // Lines end at an LF and at a CR that no LF follows, as `source` reads a file.
     std::int32_t loneCrs = 0;
-    for (std::size_t i = 0; i < text.size() && text[i] != 0; ++i)
-        loneCrs += text[i] == '\r' && text[i + 1] != '\n';
-    if (s.lineCount != s.lfCount + 1 + loneCrs || s.blockComments != 0) std::abort();
+    for (const char* p = text.c_str(); *p; ++p) loneCrs += p[0] == '\r' && p[1] != '\n';
+    if (s.lineCount != s.lfCount + loneCrs + 1 || s.blockComments != 0) std::abort();
     if (s.textLength != static_cast<std::int32_t>(std::strlen(text.c_str()))) std::abort();
     if (error.line < 0 || error.line > s.lineCount) std::abort();
     if ((error.line == 0) != (error.message == nullptr)) std::abort();

@@ -155,17 +155,25 @@ TextPlace At(const Place& p) {
 
 // The likely fault of a kind whose openers outnumber its closers: the innermost open block that
 // took a suspect, or is one; else the start of the run still open.
-BracketFault OpenerFault(const KindWatch& k) {
+// A '[' that closes on its own line, as plain text reads, is sound to the writer however the
+// rules read it (a '#' inside it, say): never the fault.
+bool Sound(const Place& p, bool squares) {
+    return squares && p.at && ClosesOnLine(p.at);
+}
+
+BracketFault OpenerFault(const KindWatch& k, bool squares) {
     Place run = {};
     if (k.openCount > 0) run = k.open[0].place;
     Place fault = run;
+    for (int i = 0; i < k.openCount && Sound(fault, squares); ++i)
+        if (!Sound(k.open[i].place, squares)) fault = k.open[i].place;
     // Nesting deeper than is followed: nothing known of the innermost blocks.
     for (const Opener* o = k.open + k.openCount; k.deeper == 0 && o-- != k.open;) {
-        if (o->inside.haveOpener) {
+        if (o->inside.haveOpener && !Sound(o->inside.opener, squares)) {
             fault = o->inside.opener;
             break;
         }
-        if (LeftOpenAbove(*o) || !o->trailing) {
+        if ((LeftOpenAbove(*o) || !o->trailing) && !Sound(o->place, squares)) {
             fault = o->place;
             break;
         }
@@ -180,6 +188,20 @@ BracketFault CloserFault(const KindWatch& k) {
 }
 
 }  // namespace
+
+bool ClosesOnLine(const char* at) {
+    int depth = 0;
+    for (const char* p = at; *p && *p != '\n' && *p != '\r'; ++p) {
+        if (*p == '\\' && p[1] != 0 && p[1] != '\n') {
+            ++p;
+        } else if (*p == '[') {
+            ++depth;
+        } else if (*p == ']' && --depth == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void NoteLine(Watch* w, KindWatch* k, const Place& here) {
     (void)w;
@@ -204,11 +226,11 @@ Place PlaceOf(Watch* w, const char* at, std::int32_t line) {
         place = c.place;
     } else {
         p = StartOfLine(w, at);
-        place = {line, 1, 0, LogicalStart(w, p, line), true};
+        place = {nullptr, line, 1, 0, LogicalStart(w, p, line), true};
     }
     for (; p < at; ++p) {
         if (LineEnd(w, p)) {  // only where the line counts differ from the line ends
-            place = {line, 1, 0, line, true};
+            place = {nullptr, line, 1, 0, line, true};
             continue;
         }
         ++place.column;
@@ -220,6 +242,7 @@ Place PlaceOf(Watch* w, const char* at, std::int32_t line) {
             place.leading = false;
         }
     }
+    place.at = at;
     c = {at, place};
     return place;
 }
@@ -274,7 +297,7 @@ void FindLikelyFaults(const char* text, bool tclRules, const ParityStats& stats,
         const KindWatch& k = watch.kinds[i];
         if (!k.watched) continue;
         BracketFault& f = faults->kinds[i];
-        f = depths[i] > 0 ? OpenerFault(k) : CloserFault(k);
+        f = depths[i] > 0 ? OpenerFault(k, !tclRules && i == kSquareBrackets) : CloserFault(k);
         if (i != kCurlyBraces) continue;
         // Of the clues to a lost '}', the earliest: a fault spoils what follows it. A definition
         // inside a body may be meant, so it counts only when nothing else tells.

@@ -11,7 +11,38 @@
 // it pair from the first, (0 1) (2 3) ... (u-2 u-1); those after it pair shifted, (u+1 u+2) ...
 // Its cost is P(u) + S - S(u): P(u) the paired strings over a line end before u, S(u) the
 // shifted ones up to u, S all shifted ones. S is the same for every u, so one pass keeps the
-// least P(u) - S(u).
+// least P(u) - S(u). A quote that plainly closes its own word is never the one.
+namespace {
+
+bool Escaped(const Watch* w, const char* p) {
+    int backslashes = 0;
+    while (p > w->text && p[-1] == '\\') {
+        --p;
+        ++backslashes;
+    }
+    return backslashes % 2 == 1;
+}
+
+// A quote that starts a word and whose word ends with a quote on the same line, as plain text
+// reads (a backslash escapes one byte), is sound to the writer however the rules read it.
+bool ClosesItsWord(const Watch* w, const char* at) {
+    if (at > w->text) {
+        const char before = at[-1];
+        if (before != ' ' && before != '\t' && before != '{' && before != '[' && before != ';' &&
+            before != '\n')
+            return false;
+    }
+    for (const char* p = at + 1; *p && *p != '\n' && *p != '\r'; ++p) {
+        if (*p != '"' || Escaped(w, p)) continue;
+        const char after = p[1];
+        return after == 0 || after == ' ' || after == '\t' || after == '\n' || after == '\r' ||
+               after == ';' || after == ']' || after == '}' || after == ')';
+    }
+    return false;
+}
+
+}  // namespace
+
 void PairQuote(Watch* w, const char* at, std::int32_t line) {
     QuotePairs& q = w->pairs;
     const std::int64_t i = q.count++;
@@ -26,7 +57,7 @@ void PairQuote(Watch* w, const char* at, std::int32_t line) {
     q.lastLine = line;
     if (i % 2 != 0) return;
     const std::int64_t cost = q.spanningPaired - q.spanningShifted;
-    if (!q.haveBest || cost <= q.best) {
+    if ((!q.haveBest || cost <= q.best) && !ClosesItsWord(w, at)) {
         q.best = cost;
         q.haveBest = true;
         q.lone = PlaceOf(w, at, line);

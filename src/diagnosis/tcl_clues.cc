@@ -6,22 +6,6 @@ Watch* Of(TclObserver* self) {
     return static_cast<Watch*>(self);
 }
 
-// Whether the brackets from the '[' at `at` come back to none before its line ends, counted as
-// plain text: the rules read its ']' otherwise (inside a comment, say), not the writer.
-bool ClosesOnLine(const char* at) {
-    int depth = 0;
-    for (const char* p = at; *p && *p != '\n' && *p != '\r'; ++p) {
-        if (*p == '\\' && p[1] != 0 && p[1] != '\n') {
-            ++p;
-        } else if (*p == '[') {
-            ++depth;
-        } else if (*p == ']' && --depth == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A '[' or '"' that ended without its closer. Of one ending, the innermost is the fault; the
 // others lost their closers to it. An ending whose innermost opener is a brace is the brace
 // count's to tell.

@@ -11,9 +11,10 @@
 
 // Open openers followed per kind. Deeper ones are only counted: nesting that deep says nothing
 // a person can act on, and the watch needs no memory that the text decides.
-constexpr int kTrackedDepth = 1024;
+constexpr int kTrackedDepth = 256;
 
 struct Place {
+    const char* at;
     std::int32_t line, column, indent;
     std::int32_t logical;  // the line its logical line starts on: backslash-newlines join lines
     bool leading;          // the first thing on its line
@@ -123,6 +124,10 @@ Place PlaceOf(Watch* w, const char* at, std::int32_t line);
 inline bool LeftOpenAbove(const Opener& o) {
     return o.suspicious && o.deeperInside;
 }
+
+// Whether the brackets from the '[' at `at` come back to none before its line ends, counted as
+// plain text.
+bool ClosesOnLine(const char* at);
 
 // What a line seen inside the innermost open block of a kind says of it: a line no deeper than
 // its opener's suggests it was left open above.

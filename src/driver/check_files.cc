@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "diagnosis/problems.h"
 #include "driver/driver.h"
+#include "driver/named_text.h"
+#include "driver/tree_walk.h"
 #include "parity/loader.h"
 #include "platform/platform.h"
 #include "tcl/tcl_scan.h"
@@ -16,11 +20,21 @@ namespace {
 
 enum class Checked { kClean, kProblems, kNotChecked };
 
-enum class Outcome { kListed, kNotLoaded, kChanged };
+enum class Outcome { kListed, kNotFound, kNotLoaded, kChanged, kUnlisted };
 
-// What checking one name found, kept until its lines are printed.
+// One file to check: a name given, or a file found in a directory given, or a directory there
+// that could not be listed.
+struct Item {
+    std::string path;   // what is loaded
+    std::string shown;  // the name its lines show
+    bool unlisted;
+    std::string reason;  // why the directory could not be listed
+};
+
+// What checking one item found, kept until its lines are printed.
 struct FileResult {
     Outcome outcome;
+    char reason[256];  // why it was not loaded
     ProblemList list;
 };
 
@@ -31,7 +45,7 @@ constexpr int kWindowPerWorker = 128;
 // One /E run over many names: workers take the next name in turn, and the lines of each file are
 // printed in the order of the names, by whichever worker finds the next file done.
 struct FileRun {
-    const char** names;
+    const Item* items;
     int count;
     bool tclRules;
     int window;
@@ -45,11 +59,21 @@ struct FileRun {
 };
 
 // Loads, scans and lists the problems of one file; nothing is printed and no state is shared.
-void CheckFile(const char* name, bool tclRules, FileResult* result) {
-    LoadedText loaded;
-    if (LoadText(name, &loaded) <= 0 || !loaded.text) {
-        result->outcome = Outcome::kNotLoaded;
+void CheckFile(const Item& item, bool tclRules, FileResult* result) {
+    if (item.unlisted) {
+        result->outcome = Outcome::kUnlisted;
         return;
+    }
+    LoadedText loaded;
+    switch (LoadNamedText(item.path.c_str(), &loaded, result->reason, sizeof result->reason)) {
+        case Loaded::kNotFound:
+            result->outcome = Outcome::kNotFound;
+            return;
+        case Loaded::kNotLoaded:
+            result->outcome = Outcome::kNotLoaded;
+            return;
+        case Loaded::kText:
+            break;
     }
     const ScanOptions quiet = {};
     ParityStats stats;
@@ -65,22 +89,22 @@ void CheckFile(const char* name, bool tclRules, FileResult* result) {
     result->outcome = changed ? Outcome::kChanged : Outcome::kListed;
 }
 
-// The lines of one file. Why a file was not loaded is asked only here, one name at a time.
-Checked PrintResult(const char* name, const FileResult& result) {
+// The lines of one item.
+Checked PrintResult(const Item& item, const FileResult& result) {
+    const char* name = item.shown.c_str();
+    const char* shown = ShowableText(name, -1, false);
     switch (result.outcome) {
-        case Outcome::kNotLoaded: {
-            const char* shown = ShowableText(name, -1, false);
-            if (!FileExists(name)) {
-                std::printf("%s: error: file not found\n", shown);
-                return Checked::kNotChecked;
-            }
-            char reason[256];
-            DescribeLoadFailure(name, reason, sizeof reason);
-            std::printf("%s: error: %s\n", shown, reason);
+        case Outcome::kNotFound:
+            std::printf("%s: error: file not found\n", shown);
             return Checked::kNotChecked;
-        }
+        case Outcome::kNotLoaded:
+            std::printf("%s: error: %s\n", shown, result.reason);
+            return Checked::kNotChecked;
+        case Outcome::kUnlisted:
+            std::printf("%s: error: %s\n", shown, item.reason.c_str());
+            return Checked::kNotChecked;
         case Outcome::kChanged:
-            std::printf("%s: error: %s\n", ShowableText(name, -1, false), kChangedWhileRead);
+            std::printf("%s: error: %s\n", shown, kChangedWhileRead);
             return Checked::kNotChecked;
         case Outcome::kListed:
             break;
@@ -104,7 +128,7 @@ void PrintDone(FileRun* run) {
         int next = run->nextToPrint.load();
         while (NextIsDone(run, next)) {
             const int slot = next % run->window;
-            switch (PrintResult(run->names[next], run->results[slot])) {
+            switch (PrintResult(run->items[next], run->results[slot])) {
                 case Checked::kProblems:
                     run->problems = true;
                     break;
@@ -134,37 +158,56 @@ void CheckFilesInTurn(void* context, int /*worker*/) {
             if (index >= run->nextToPrint.load() + run->window) platform::SleepMilliseconds(1);
         }
         const int slot = index % run->window;
-        CheckFile(run->names[index], run->tclRules, &run->results[slot]);
+        CheckFile(run->items[index], run->tclRules, &run->results[slot]);
         run->done[slot].store(true);
         PrintDone(run);
     }
 }
 
+// The names given, each directory among them replaced by the Tcl files found below it.
+std::vector<Item> ItemsOf(const CommandLine& line, int argc, char** argv, bool* standardInput) {
+    std::vector<Item> items;
+    for (int i = 1; i < argc; ++i) {
+        const char* name = argv[i];
+        if (!name) continue;
+        if (IsStandardInputName(name)) {
+            *standardInput = true;
+        } else if (platform::IsDirectory(name)) {
+            std::vector<FoundEntry> found;
+            FindTclFiles(name, &found);
+            for (const FoundEntry& entry : found)
+                items.push_back({entry.path, entry.path, entry.unlisted, entry.reason});
+            continue;
+        }
+        items.push_back({name, ShownName(line, name), false, std::string()});
+    }
+    return items;
+}
+
 }  // namespace
 
 int CheckFiles(const CommandLine& line, int argc, char** argv) {
-    int count = 0;
-    for (int i = 1; i < argc; ++i) count += argv[i] != nullptr;
+    bool standardInput = false;
+    const std::vector<Item> items = ItemsOf(line, argc, argv, &standardInput);
+    const int count = static_cast<int>(items.size());
     int workers = line.jobs > 0 ? line.jobs : platform::OnlineProcessors();
+    // Standard input is read once, by the first "-" in the order given.
+    if (standardInput) workers = 1;
     if (workers > count) workers = count;
     if (workers < 1) workers = 1;
     const int window = workers * kWindowPerWorker;
 
-    const char** names = static_cast<const char**>(std::malloc(sizeof(const char*) * (count + 1)));
     FileResult* results = static_cast<FileResult*>(std::calloc(window, sizeof(FileResult)));
     std::atomic<bool>* done =
         static_cast<std::atomic<bool>*>(std::malloc(sizeof(std::atomic<bool>) * window));
-    if (!names || !results || !done) {
+    if (!results || !done) {
         std::fprintf(stderr, "bracko: out of memory\n");
         std::exit(kExitNotLoaded);
     }
-    count = 0;
-    for (int i = 1; i < argc; ++i)
-        if (argv[i]) names[count++] = argv[i];
     for (int i = 0; i < window; ++i) new (&done[i]) std::atomic<bool>(false);
 
     FileRun run;
-    run.names = names;
+    run.items = items.data();
     run.count = count;
     run.tclRules = line.tclRules;
     run.window = window;
@@ -180,7 +223,6 @@ int CheckFiles(const CommandLine& line, int argc, char** argv) {
 
     std::free(done);
     std::free(results);
-    std::free(names);
     if (run.problems) return kExitProblems;
     return run.notChecked ? kExitNotFound : kExitSuccess;
 }

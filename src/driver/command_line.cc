@@ -26,6 +26,8 @@ bool ApplySwitch(const char* arg, CommandLine* line) {
         line->tclRules = true;
     else if (CompareNoCase(arg, "/E") == 0)
         line->problems = true;
+    else if (CompareNoCase(arg, "/LSP") == 0)
+        line->languageServer = true;
     else if (CompareNoCase(arg, "/TB") == 0)
         options->traceCurly = 1;
     else if (CompareNoCase(arg, "/TC") == 0)
@@ -37,12 +39,18 @@ bool ApplySwitch(const char* arg, CommandLine* line) {
     return true;
 }
 
+constexpr const char* kStdinNameSwitch = "--stdin-name";
+
 // /E lifts the limit on names, wherever it stands before "--".
 bool AsksForProblems(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (!arg) continue;
         if (std::strcmp(arg, "--") == 0) return false;
+        if (std::strcmp(arg, kStdinNameSwitch) == 0) {
+            ++i;  // its name is no switch
+            continue;
+        }
         if ((arg[0] == '/' || arg[0] == '-') && (arg[1] == 'E' || arg[1] == 'e') && arg[2] == 0)
             return true;
     }
@@ -87,6 +95,7 @@ bool ReadJobsSwitch(int argc, char** argv, int* i, CommandLine* line) {
 
 Request ReadCommandLine(int argc, char** argv, CommandLine* line, UnknownSwitchNote note) {
     *line = CommandLine{};
+    line->stdinName = "-";
     const bool unlimited = AsksForProblems(argc, argv);
     bool namesOnly = false;
     for (int i = 1; i < argc; ++i) {
@@ -100,12 +109,25 @@ Request ReadCommandLine(int argc, char** argv, CommandLine* line, UnknownSwitchN
             }
             if (std::strcmp(arg, "--help") == 0) return Request::kUsage;
             if (std::strcmp(arg, "--version") == 0) return Request::kVersion;
+            if (std::strcmp(arg, kStdinNameSwitch) == 0) {
+                if (i + 1 >= argc || !argv[i + 1]) return Request::kNoStdinName;
+                line->stdinName = argv[i + 1];
+                argv[i] = argv[i + 1] = nullptr;
+                ++i;
+                continue;
+            }
+            if (std::strcmp(arg, "--lsp") == 0) {
+                line->languageServer = true;
+                argv[i] = nullptr;
+                continue;
+            }
             if (ReadJobsSwitch(argc, argv, &i, line)) continue;
         }
         const bool absolutePath = IsAbsolutePath(arg);
-        const bool dashed = !namesOnly && arg[0] == '-';
+        const bool standardInput = std::strcmp(arg, "-") == 0;
+        const bool dashed = !namesOnly && !standardInput && arg[0] == '-';
         if (dashed) arg[0] = '/';
-        if (namesOnly || arg[0] != '/' || absolutePath) {
+        if (namesOnly || arg[0] != '/' || absolutePath || standardInput) {
             if (line->nameCount < kMaxNames)
                 line->names[line->nameCount++] = arg;
             else if (!unlimited)

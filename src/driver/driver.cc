@@ -10,6 +10,8 @@
 #include "diagnosis/unread_text.h"
 #include "driver/check_files.h"
 #include "driver/command_line.h"
+#include "driver/named_text.h"
+#include "lsp/language_server.h"
 #include "pager/pager.h"
 #include "parity/loader.h"
 #include "parity/report.h"
@@ -62,6 +64,9 @@ int RunBracko(int argc, char** argv) {
         case Request::kVersion:
             std::printf("bracko %s\n", BRACKO_VERSION);
             return kExitSuccess;
+        case Request::kNoStdinName:
+            std::fprintf(stderr, "bracko: --stdin-name needs the name to show%s", kUsageHint);
+            return kExitNoFileName;
         case Request::kHelp:
             ShowHelpPager(HelpLines, kHelpLineCount, 31, 1);
         case Request::kAnalyse:
@@ -72,25 +77,24 @@ int RunBracko(int argc, char** argv) {
         std::fprintf(stderr, "bracko: --jobs takes a number from 1 to %d, not '%s' (ignored)\n",
                      static_cast<int>(kMaxJobs), ShowableErrorText(line.badJobs));
 
+    if (line.languageServer) return RunLanguageServer(BRACKO_VERSION, line.tclRules);
     if (line.nameCount == 0) {
         std::printf("Error: No filename specified\r\n");
         return kExitNoFileName;
     }
     if (line.problems) return CheckFiles(line, argc, argv);
-    const char* fileName = line.names[0];
-
-    // The name is opened as it is; the look-up that tells what else it names comes only when
-    // that fails.
+    const char* fileName = ShownName(line, line.names[0]);
     LoadedText loaded;
-    if (LoadText(fileName, &loaded) <= 0 || !loaded.text) {
-        if (!FileExists(fileName)) {
+    char reason[256];
+    switch (LoadNamedText(line.names[0], &loaded, reason, sizeof reason)) {
+        case Loaded::kNotFound:
             std::printf("Error: File %s not found\r\n", ShowableText(fileName, -1, false));
             return kExitNotFound;
-        }
-        char reason[256];
-        DescribeLoadFailure(fileName, reason, sizeof reason);
-        NoteOnFile(fileName, reason);
-        return kExitNotLoaded;
+        case Loaded::kNotLoaded:
+            NoteOnFile(fileName, reason);
+            return kExitNotLoaded;
+        case Loaded::kText:
+            break;
     }
     ParityStats stats;
     ReportNotes notes = {};

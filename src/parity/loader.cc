@@ -38,30 +38,27 @@ bool CopyPath(const char* path, char (&copy)[kPathCopySize]) {
     return true;
 }
 
-// The vector scans read whole 64-byte blocks, aligned, up to the one that holds the ending
-// zero: a text in memory of its own starts and ends on such a boundary, with zeros after it.
-constexpr std::size_t kBlock = 64;
+// The zero bytes after a text read into memory (a file or standard input): its ending zero and a
+// whole block of the vector scans.
+constexpr std::size_t kScanTail = 65;
 
 // Reads the open file whole into a zero-ended heap block, for LoadText when it does not map it.
 // A file that no longer holds the bytes it had when it was opened, fewer or more, changed since.
 int ReadText(const platform::OpenedFile* file, LoadedText* loaded) {
     const int size = static_cast<int>(file->size);
-    // One byte more than the file had, to see it grew, and room for the ending zero after that,
-    // in whole blocks.
-    const std::size_t room = (static_cast<std::size_t>(size) + 2 + kBlock - 1) / kBlock * kBlock;
-    char* block = static_cast<char*>(std::malloc(room + kBlock - 1));
+    // One byte more than the file had, to see it grew, and zeros after it up to the end of the
+    // 64-byte block that the vector scans read last.
+    char* block = static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1 + kScanTail));
     if (!block) return 0;
-    char* text = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(block) + kBlock - 1) &
-                                         ~std::uintptr_t{kBlock - 1});
-    const std::int64_t read = platform::ReadOpenedFile(file, text, std::int64_t{size} + 1);
+    const std::int64_t read = platform::ReadOpenedFile(file, block, std::int64_t{size} + 1);
     if (read < 0) {  // not read, rather than changed
         std::free(block);
         return 0;
     }
-    const std::size_t kept = static_cast<std::size_t>(read < size ? read : size);
-    std::memset(text + kept, 0, room - kept);
+    const std::int64_t kept = read < size ? read : size;
+    std::memset(block + kept, 0, static_cast<std::size_t>(size + 1 - kept) + kScanTail);
     loaded->readChanged = read != size;
-    loaded->text = text;
+    loaded->text = block;
     loaded->size = size;
     loaded->block = block;
     return size;
@@ -73,6 +70,17 @@ std::int64_t SizeToLoad(const char* copy) {
     const std::int64_t fullSize = FileSizeOf(copy);
     if (fullSize > INT32_MAX) return -1;  // nothing to load, never its low 32 bits
     return fullSize;
+}
+
+// The system's text for the last failed operation, or fallback when it has none.
+void DescribeLastError(char* reason, std::size_t size, const char* fallback) {
+    char* text = platform::SystemErrorText(platform::LastErrorCode());
+    std::snprintf(reason, size, "%s", text ? text : fallback);
+    if (text) platform::ReleaseSystemErrorText(text);
+    // The system's text may end its line itself.
+    std::size_t length = std::strlen(reason);
+    while (length > 0 && (reason[length - 1] == '\n' || reason[length - 1] == '\r'))
+        reason[--length] = 0;
 }
 
 }  // namespace
@@ -152,6 +160,65 @@ int LoadText(const char* path, LoadedText* loaded, std::int64_t mapFrom) {
     return loadedSize;
 }
 
+bool IsStandardInputName(const char* name) {
+    return name && std::strcmp(name, "-") == 0;
+}
+
+int LoadStandardInput(LoadedText* loaded, char* reason, std::size_t reasonSize,
+                      std::int64_t limit) {
+    *loaded = LoadedText{};
+    if (reasonSize > 0) reason[0] = 0;
+    // The block grows by doubling; one byte more than limit tells that there is too much.
+    std::int64_t capacity = 65536, length = 0;
+    char* block = static_cast<char*>(std::malloc(static_cast<std::size_t>(capacity)));
+    for (;;) {
+        if (block && length + 1 == capacity && length <= limit) {
+            const std::int64_t larger = capacity * 2 > limit + 2 ? limit + 2 : capacity * 2;
+            char* grown = static_cast<char*>(std::realloc(block, static_cast<std::size_t>(larger)));
+            if (!grown) std::free(block);
+            block = grown;
+            capacity = larger;
+        }
+        if (!block) {
+            std::snprintf(reason, reasonSize, "Not enough memory to read it");
+            return -2;
+        }
+        const std::int64_t room = capacity - 1 - length;
+        const std::int32_t got = platform::ReadStandardInput(
+            block + length, static_cast<std::uint32_t>(room > INT32_MAX ? INT32_MAX : room));
+        if (got < 0) {
+            std::free(block);
+            DescribeLastError(reason, reasonSize, "Cannot be read");
+            return -2;
+        }
+        if (got == 0) break;
+        length += got;
+        if (length > limit) {
+            std::free(block);
+            return -1;
+        }
+    }
+    if (length == 0) {
+        std::free(block);
+        return 0;
+    }
+    // The vector scans read by aligned blocks of 64 bytes up to the one that holds the ending
+    // zero: the block gives them zeros, written, up to the end of that one.
+    const std::size_t fitted = static_cast<std::size_t>(length) + kScanTail;
+    char* fit = static_cast<char*>(std::realloc(block, fitted));
+    if (!fit) {
+        std::free(block);
+        std::snprintf(reason, reasonSize, "Not enough memory to read it");
+        return -2;
+    }
+    block = fit;
+    std::memset(block + length, 0, kScanTail);
+    loaded->text = block;
+    loaded->size = static_cast<int>(length);
+    loaded->block = block;
+    return loaded->size;
+}
+
 bool TextChanged(const LoadedText* loaded) {
     return loaded && (loaded->readChanged || platform::MappedFileChanged(&loaded->mapping));
 }
@@ -195,14 +262,7 @@ void DescribeLoadFailure(const char* path, char* reason, std::size_t size) {
                       "A name with wildcards cannot be analysed; give the file's own name");
         return;
     }
-    const std::uint32_t code = platform::LastErrorCode();
-    char* text = platform::SystemErrorText(code);
-    std::snprintf(reason, size, "%s", text ? text : "Cannot be opened");
-    if (text) platform::ReleaseSystemErrorText(text);
-    // The system's text may end its line itself.
-    std::size_t length = std::strlen(reason);
-    while (length > 0 && (reason[length - 1] == '\n' || reason[length - 1] == '\r'))
-        reason[--length] = 0;
+    DescribeLastError(reason, size, "Cannot be opened");
 }
 
 bool LooksLikeUtf16(const char* bytes, int size) {

@@ -42,6 +42,18 @@ constexpr std::int64_t kMapFrom = 1 << 20;
 // A file that changes meanwhile never ends the process; TextChanged tells.
 int LoadText(const char* path, LoadedText* loaded, std::int64_t mapFrom = kMapFrom);
 
+// The name that stands for standard input: "-".
+bool IsStandardInputName(const char* name);
+
+// The most bytes a text may hold: a file of 2 GiB or more is not loaded.
+constexpr std::int64_t kLargestText = INT32_MAX;
+
+// Reads standard input to its end into a zero-ended heap block, as LoadText loads a file: the
+// bytes read; 0 when there were none, -1 when there are more than limit, -2 when it could not be
+// read (then reason holds why), in which cases nothing is loaded.
+int LoadStandardInput(LoadedText* loaded, char* reason, std::size_t reasonSize,
+                      std::int64_t limit = kLargestText);
+
 // Why a text is not reported on: TextChanged said so.
 constexpr const char* kChangedWhileRead = "changed while it was read";
 

@@ -132,15 +132,16 @@ TEST_F(LoadFileTest, LoadTextMapsOrReadsTheWholeFileAndGivesItBack) {
 }
 
 // The vector scans read aligned blocks of 64 bytes up to the one that holds the ending zero: a
-// text read into memory holds all of them, zeros after its end.
-TEST_F(LoadFileTest, ATextReadRunsInWholeAlignedBlocks) {
+// text read into memory has zeros after it to the end of that block, wherever it starts.
+TEST_F(LoadFileTest, ATextReadHasZerosToTheEndOfItsLastBlock) {
     for (std::size_t size : {1, 62, 63, 64, 65, 1000}) {
         const std::string path = Write("blocks.tcl", std::string(size, '['));
         LoadedText loaded;
         ASSERT_EQ(LoadText(path.c_str(), &loaded, kMapFrom), static_cast<int>(size));
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(loaded.text) % 64, 0u) << size;
-        const std::size_t end = (size + 1 + 63) / 64 * 64;  // the ending zero's block included
-        for (std::size_t i = size; i < end; ++i) ASSERT_EQ(loaded.text[i], 0) << size << " " << i;
+        const std::uintptr_t zero = reinterpret_cast<std::uintptr_t>(loaded.text) + size;
+        const std::uintptr_t end = (zero + 64) & ~std::uintptr_t{63};  // the zero's block included
+        for (std::uintptr_t at = zero; at < end; ++at)
+            ASSERT_EQ(*reinterpret_cast<const char*>(at), 0) << size << " " << at - zero;
         ReleaseText(&loaded);
     }
 }
@@ -255,6 +256,48 @@ TEST(FileSizeOfTest, FullSizeAndZeroForNothing) {
     EXPECT_EQ(FileSizeOf("/no/such/file"), 0);
     EXPECT_EQ(FileExists("big"), 1);
     EXPECT_EQ(FileExists("/no/such/file"), 0);
+}
+
+class StandardInputTest : public ::testing::Test {
+  protected:
+    void SetUp() override { fake::Reset(); }
+};
+
+TEST_F(StandardInputTest, ReadsEveryByteToTheEndWithAZeroAfter) {
+    // Over the first block's 64 KiB, in uneven pieces, zero bytes and CR LF kept as they come.
+    std::string bytes;
+    for (int i = 0; i < 150000; ++i) bytes += static_cast<char>("a\r\n\0{"[i % 5]);
+    fake::state.input = bytes;
+    fake::state.inputChunk = 4093;
+    LoadedText loaded;
+    char reason[64];
+    ASSERT_EQ(LoadStandardInput(&loaded, reason, sizeof reason), 150000);
+    ASSERT_NE(loaded.text, nullptr);
+    EXPECT_EQ(std::string(loaded.text, 150001), bytes + std::string(1, '\0'));
+    EXPECT_FALSE(TextChanged(&loaded));
+    ReleaseText(&loaded);
+    EXPECT_EQ(loaded.text, nullptr);
+}
+
+TEST_F(StandardInputTest, TellsNothingTooMuchAndAFailedRead) {
+    LoadedText loaded;
+    char reason[64];
+    EXPECT_EQ(LoadStandardInput(&loaded, reason, sizeof reason), 0);
+    EXPECT_EQ(loaded.text, nullptr);
+
+    fake::state.input = std::string(100, 'x');
+    EXPECT_EQ(LoadStandardInput(&loaded, reason, sizeof reason, 100), 100);
+    ReleaseText(&loaded);
+    fake::state.inputRead = 0;
+    EXPECT_EQ(LoadStandardInput(&loaded, reason, sizeof reason, 99), -1);
+    EXPECT_EQ(loaded.text, nullptr);
+
+    fake::state.inputRead = 0;
+    fake::state.inputFails = true;
+    fake::state.systemText = "Input/output error";
+    EXPECT_EQ(LoadStandardInput(&loaded, reason, sizeof reason), -2);
+    EXPECT_STREQ(reason, "Input/output error");
+    EXPECT_EQ(loaded.text, nullptr);
 }
 
 }  // namespace

@@ -78,6 +78,15 @@ bool AllocateConsole();
 // Writes the bytes unchanged, after whatever the standard output stream still holds.
 bool WriteBytes(Handle output, const char* bytes, std::uint32_t count);
 
+// Standard input, read as raw bytes as they were written (binary mode on Windows too). Reads
+// up to capacity bytes, waiting until at least one is there: the count read, 0 at the end of
+// the input (or when the process has none), -1 when the read fails (LastErrorCode tells why).
+std::int32_t ReadStandardInput(char* buffer, std::uint32_t capacity);
+
+// Whether a read of standard input would return at once (bytes wait, or the input has ended
+// or failed): false when a read would wait for the writer, and when the system cannot tell.
+bool StandardInputWaiting();
+
 // Sets the title of the console window; fails when standard output is no console. A terminal
 // gets its own title back when the process ends (pushed onto its title stack before the first
 // change, popped at the end, also when a signal ends the process).
@@ -197,6 +206,35 @@ void UnmapFile(MappedFile* file);
 
 // Opens the path for reading, without waiting on a named pipe, and looks at what it names.
 FileProblem ExamineFile(const char* path);
+
+// Standard input, read as it comes, byte for byte (no line end is translated).
+// Whether standard input is a terminal (a console on Windows): reading it waits for a person.
+bool StandardInputIsTerminal();
+// The keys that end input typed on a terminal: "Ctrl+D" on POSIX.
+const char* EndOfInputKeys();
+// Reading it: ReadStandardInput, above.
+
+// Whether the path names a directory, or a symbolic link to one.
+bool IsDirectory(const char* path);
+
+// What a directory entry is. A symbolic link counts as what it points at, but one that points
+// at a directory is kOther, so that a walk never follows it (nor loops through it), and so is
+// one that points nowhere.
+enum class EntryKind : std::uint8_t { kFile, kDirectory, kOther };
+
+// Called for each entry a listing finds, with the entry's own name (no directory before it).
+using EntryVisitor = void (*)(void* context, const char* name, EntryKind kind);
+
+// Lists the directory at path: visit is called for every entry but "." and "..", in the
+// system's order. False when it cannot be listed (LastErrorCode tells why); entries visited
+// before a failure stay visited.
+bool ListDirectory(const char* path, EntryVisitor visit, void* context);
+
+// Runs a program found on the search path, with the arguments given (argv[0] is the program,
+// a null ends the list), standard input empty and standard error discarded, and hands over
+// what it writes on standard output: a heap block for std::free, zero-ended, in *output, its
+// length in *size. True when it ran and exited with 0; false otherwise, with nothing to free.
+bool CaptureProgramOutput(const char* const* argv, char** output, std::int64_t* size);
 
 // How many processors the system has online; 1 at least.
 int OnlineProcessors();

@@ -1,5 +1,6 @@
 #include "support/fake_platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +130,24 @@ bool WriteBytes(Handle output, const char* bytes, std::uint32_t count) {
     if (!Valid(output) || state.refuseWrites) return Fail();
     state.writes.push_back({output, std::string(bytes, count), fake::OutputOffset()});
     return true;
+}
+
+std::int32_t ReadStandardInput(char* buffer, std::uint32_t capacity) {
+    std::size_t count = state.input.size() - state.inputRead;
+    if (count == 0 && state.inputFails) {
+        state.lastError = state.inputError;
+        return -1;
+    }
+    if (count > capacity) count = capacity;
+    if (state.inputChunk > 0 && count > state.inputChunk) count = state.inputChunk;
+    if (count > 0) std::memcpy(buffer, state.input.data() + state.inputRead, count);
+    state.inputRead += count;
+    return static_cast<std::int32_t>(count);
+}
+
+bool StandardInputWaiting() {
+    // When none are left, the input ends next.
+    return state.inputAlwaysWaits || state.inputRead < state.input.size();
 }
 
 bool SetTitle(const char* title) {
@@ -328,6 +347,57 @@ FileProblem ExamineFile(const char* path) {
     if (!S_ISREG(st.st_mode)) return FileProblem::kNotRegular;
     if (st.st_size == 0) return FileProblem::kEmpty;
     return st.st_size > INT32_MAX ? FileProblem::kTooLarge : FileProblem::kNone;
+}
+
+bool StandardInputIsTerminal() {
+    return state.inputTerminal;
+}
+
+const char* EndOfInputKeys() {
+    return "Ctrl+D";
+}
+
+bool IsDirectory(const char* path) {
+    struct stat st;
+    return path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The real file system, each entry looked at as the POSIX backend does.
+bool ListDirectory(const char* path, EntryVisitor visit, void* context) {
+    DIR* listing = path ? opendir(path) : nullptr;
+    if (!listing) {
+        state.lastError = static_cast<std::uint32_t>(errno);
+        return false;
+    }
+    while (const struct dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        EntryKind kind = EntryKind::kOther;
+        if (fstatat(dirfd(listing), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            const bool link = S_ISLNK(st.st_mode);
+            if (link && fstatat(dirfd(listing), name.c_str(), &st, 0) != 0) st.st_mode = 0;
+            if (S_ISREG(st.st_mode)) kind = EntryKind::kFile;
+            if (S_ISDIR(st.st_mode) && !link) kind = EntryKind::kDirectory;
+        }
+        visit(context, name.c_str(), kind);
+    }
+    closedir(listing);
+    return true;
+}
+
+bool CaptureProgramOutput(const char* const* argv, char** output, std::int64_t* size) {
+    std::vector<std::string> command;
+    for (const char* const* a = argv; *a; ++a) command.push_back(*a);
+    state.programs.push_back(command);
+    *output = nullptr;
+    *size = 0;
+    if (!state.programRuns) return false;
+    *output = static_cast<char*>(std::malloc(state.programOutput.size() + 1));
+    std::memcpy(*output, state.programOutput.data(), state.programOutput.size());
+    (*output)[state.programOutput.size()] = 0;
+    *size = static_cast<std::int64_t>(state.programOutput.size());
+    return true;
 }
 
 }  // namespace platform

@@ -111,11 +111,32 @@ struct State {
     // Whether q and Q close a pager, as on POSIX; clear it to play the Windows console.
     bool quitKeys = true;
 
+    // Standard input: ReadStandardInput hands out these bytes, at most inputChunk at a time
+    // (0: as many as asked for), then reports the end of the input. StandardInputWaiting tells
+    // whether bytes are left.
+    std::string input;
+    std::size_t inputRead = 0;
+    std::size_t inputChunk = 0;
+    bool inputAlwaysWaits = false;  // as a file: StandardInputWaiting is always true
+
     // MapFile reads the real file into a zero-ended heap block; mapFails refuses every file.
     bool mapFails = false;
     int mappedFiles = 0;             // mapped and not yet unmapped
     bool mappedFilesChange = false;  // what MappedFileChanged answers
-    int openFiles = 0;               // opened by OpenFile and not yet closed
+
+    // With inputFails, standard input fails (inputError) once its bytes are out.
+    bool inputFails = false;
+    std::uint32_t inputError = 5;
+    bool inputTerminal = false;
+
+    // CaptureProgramOutput records each command and answers with programOutput when
+    // programRuns (a program that ran and exited with 0), else fails. Directories are listed
+    // from the real file system.
+    std::vector<std::vector<std::string>> programs;
+    bool programRuns = false;
+    std::string programOutput;
+
+    int openFiles = 0;  // opened by OpenFile and not yet closed
 
     int processors = 2;           // what OnlineProcessors answers
     std::vector<int> workersRun;  // the workers asked of each RunWorkers, in order

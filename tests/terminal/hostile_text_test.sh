@@ -20,6 +20,7 @@ mkdir "$work/dir$hostile"
 : >"$work/empty$hostile"
 printf 'a\0b' >"$work/zero$hostile"
 printf '[\n' >"$work/open$hostile"
+printf '[\n' >"$work/dir$hostile/in$hostile"  # /E walks the directory
 
 # arguments (bash words), what a line on the screen must start with
 while IFS='|' read -r args shown; do
@@ -40,7 +41,7 @@ zero* >/dev/null|bracko: zero?]0;PWNED??[2J?2J.tcl: the text ends at a zero byte
 $'/T\e]0;PWNED\a\e[2JX' escapes.tcl >/dev/null|bracko: unknown switch /T?]0;PWNED??[2JX (ignored)
 $'-\e]0;PWNED\a\e[2J.tcl' escapes.tcl >/dev/null|bracko: unknown switch -?]0;PWNED??[2J.tcl (ignored)
 /E open*|open?]0;PWNED??[2J?2J.tcl:1:1: error: '[' is never closed
-/E dir* $'gone\e[2J.tcl'|dir?]0;PWNED??[2J?2J.tcl: error: Is a directory
+/E dir* $'gone\e[2J.tcl'|dir?]0;PWNED??[2J?2J.tcl/in?]0;PWNED??[2J?2J.tcl:1:1: error: '[' is never closed
 /E dir* $'gone\e[2J.tcl'|gone?[2J.tcl: error: file not found
 /TCL /E zero*|zero?]0;PWNED??[2J?2J.tcl: error: the text ends at a zero byte at offset 1
 CASES
@@ -54,4 +55,7 @@ grep -qF -- $'{\e]0;PWNED\a\e[2J\x9b2J} {}' "$work/out" || fail "redirected: the
 grep -qF -- "bracko: dir$hostile: Is a directory" "$work/err" || fail "redirected: standard error's name is not raw"
 (cd "$work" && "$bracko" /E open* >"$work/out")
 grep -qF -- "open$hostile:1:1: error:" "$work/out" || fail "redirected: the /E name is not raw"
+(cd "$work" && "$bracko" /E dir* >"$work/out")
+grep -qF -- "dir$hostile/in$hostile:1:1: error:" "$work/out" ||
+    fail "redirected: the name of a file found in a directory is not raw"
 exit $status

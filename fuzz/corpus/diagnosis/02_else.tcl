@@ -1,0 +1,7 @@
+proc p {} {
+    if {$x} {
+        puts a
+    else {
+        puts b
+    }
+}

@@ -1,0 +1,6 @@
+proc p {l} {
+    foreach x $l
+        puts $x
+    }
+    return
+}

@@ -1,0 +1,5 @@
+proc p {} {
+    if {$x > 1 {
+        puts big
+    }
+}

@@ -1,0 +1,4 @@
+proc p {} {
+    puts "abc
+    puts "x"
+}

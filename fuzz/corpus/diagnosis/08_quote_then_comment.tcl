@@ -1,0 +1,3 @@
+proc p {} {
+"## a comment [#1] here
+}

@@ -1,0 +1,4 @@
+puts "a"
+puts "b
+puts "c"
+puts "d"

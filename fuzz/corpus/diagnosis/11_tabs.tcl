@@ -1,0 +1,5 @@
+proc p {} {
+	if {$x} {
+    	puts a
+	puts b
+}

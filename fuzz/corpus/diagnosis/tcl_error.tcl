@@ -1,0 +1,7 @@
+namespace eval ::demo {
+    proc check {x} {
+        if {$x > 1}{
+            puts "big: [format %d $x"
+        }
+    }
+}
