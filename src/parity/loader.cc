@@ -38,27 +38,41 @@ bool CopyPath(const char* path, char (&copy)[kPathCopySize]) {
     return true;
 }
 
-// The zero bytes after a text read into memory (a file or standard input): its ending zero and a
-// whole block of the vector scans.
-constexpr std::size_t kScanTail = 65;
+// The vector scans read whole 64-byte blocks, aligned: from the one at or below the text's first
+// byte to the one that holds its ending zero. A text read into memory (a file or standard input)
+// starts on such a boundary in a heap block of its own and has zeros after it to the end of its
+// last block, so that every byte they read is the block's, and written.
+constexpr std::size_t kBlock = 64;
+
+// The bytes from the text's start to the end of the block that holds its ending zero.
+std::size_t ScanRoom(std::size_t length) {
+    return (length + 1 + kBlock - 1) / kBlock * kBlock;
+}
+
+// Where the text starts in a heap block of ScanRoom(length) + kBlock - 1 bytes.
+char* AlignedText(char* block) {
+    return reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(block) + kBlock - 1) &
+                                   ~std::uintptr_t{kBlock - 1});
+}
 
 // Reads the open file whole into a zero-ended heap block, for LoadText when it does not map it.
 // A file that no longer holds the bytes it had when it was opened, fewer or more, changed since.
 int ReadText(const platform::OpenedFile* file, LoadedText* loaded) {
     const int size = static_cast<int>(file->size);
-    // One byte more than the file had, to see it grew, and zeros after it up to the end of the
-    // 64-byte block that the vector scans read last.
-    char* block = static_cast<char*>(std::malloc(static_cast<std::size_t>(size) + 1 + kScanTail));
+    // One byte more than the file had, to see it grew.
+    const std::size_t room = ScanRoom(static_cast<std::size_t>(size) + 1);
+    char* block = static_cast<char*>(std::malloc(room + kBlock - 1));
     if (!block) return 0;
-    const std::int64_t read = platform::ReadOpenedFile(file, block, std::int64_t{size} + 1);
+    char* text = AlignedText(block);
+    const std::int64_t read = platform::ReadOpenedFile(file, text, std::int64_t{size} + 1);
     if (read < 0) {  // not read, rather than changed
         std::free(block);
         return 0;
     }
-    const std::int64_t kept = read < size ? read : size;
-    std::memset(block + kept, 0, static_cast<std::size_t>(size + 1 - kept) + kScanTail);
+    const std::size_t kept = static_cast<std::size_t>(read < size ? read : size);
+    std::memset(text + kept, 0, room - kept);
     loaded->readChanged = read != size;
-    loaded->text = block;
+    loaded->text = text;
     loaded->size = size;
     loaded->block = block;
     return size;
@@ -202,18 +216,20 @@ int LoadStandardInput(LoadedText* loaded, char* reason, std::size_t reasonSize,
         std::free(block);
         return 0;
     }
-    // The vector scans read by aligned blocks of 64 bytes up to the one that holds the ending
-    // zero: the block gives them zeros, written, up to the end of that one.
-    const std::size_t fitted = static_cast<std::size_t>(length) + kScanTail;
-    char* fit = static_cast<char*>(std::realloc(block, fitted));
+    // Fitted to the text, moved to start on a block boundary, with zeros after it (see
+    // ScanRoom).
+    const std::size_t room = ScanRoom(static_cast<std::size_t>(length));
+    char* fit = static_cast<char*>(std::realloc(block, room + kBlock - 1));
     if (!fit) {
         std::free(block);
         std::snprintf(reason, reasonSize, "Not enough memory to read it");
         return -2;
     }
     block = fit;
-    std::memset(block + length, 0, kScanTail);
-    loaded->text = block;
+    char* text = AlignedText(block);
+    if (text != block) std::memmove(text, block, static_cast<std::size_t>(length));
+    std::memset(text + length, 0, room - static_cast<std::size_t>(length));
+    loaded->text = text;
     loaded->size = static_cast<int>(length);
     loaded->block = block;
     return loaded->size;
