@@ -92,22 +92,28 @@ void CheckFile(const Item& item, bool tclRules, FileResult* result) {
 // The lines of one item.
 Checked PrintResult(const Item& item, const FileResult& result) {
     const char* name = item.shown.c_str();
-    const char* shown = ShowableText(name, -1, false);
+    // Why it was not checked; the name is made safe to show only for a line printed (it asks
+    // the system where standard output goes, a call a file).
+    const char* reason = nullptr;
     switch (result.outcome) {
         case Outcome::kNotFound:
-            std::printf("%s: error: file not found\n", shown);
-            return Checked::kNotChecked;
+            reason = "file not found";
+            break;
         case Outcome::kNotLoaded:
-            std::printf("%s: error: %s\n", shown, result.reason);
-            return Checked::kNotChecked;
+            reason = result.reason;
+            break;
         case Outcome::kUnlisted:
-            std::printf("%s: error: %s\n", shown, item.reason.c_str());
-            return Checked::kNotChecked;
+            reason = item.reason.c_str();
+            break;
         case Outcome::kChanged:
-            std::printf("%s: error: %s\n", shown, kChangedWhileRead);
-            return Checked::kNotChecked;
+            reason = kChangedWhileRead;
+            break;
         case Outcome::kListed:
             break;
+    }
+    if (reason) {
+        std::printf("%s: error: %s\n", ShowableText(name, -1, false), reason);
+        return Checked::kNotChecked;
     }
     const ProblemList& list = result.list;
     if (list.count == 0 && !list.unread[0]) return Checked::kClean;  // no line to print

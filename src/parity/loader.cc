@@ -1,6 +1,5 @@
 #include "parity/loader.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,21 +38,21 @@ bool CopyPath(const char* path, char (&copy)[kPathCopySize]) {
     return true;
 }
 
-// The zero bytes after a text read into memory (a file or standard input): its ending zero and a
-// whole block of the vector scans.
-constexpr std::size_t kScanTail = 65;
+// The vector scans read whole 64-byte blocks, aligned: from the one at or below the text's first
+// byte to the one that holds its ending zero. A text read into memory (a file or standard input)
+// starts on such a boundary in a heap block of its own and has zeros after it to the end of its
+// last block, so that every byte they read is the block's, and written.
+constexpr std::size_t kBlock = 64;
 
-// A heap block for a text of size bytes, the text's start on a 64-byte boundary and zeros from
-// its end through the block of 64 that the vector scans read last: they read aligned blocks of
-// 64 bytes from the one that holds the start to the one that holds the ending zero. The block
-// to free goes to *block.
-char* AllocateText(std::size_t size, char** block) {
-    *block = static_cast<char*>(std::malloc(size + kScanTail + 63));
-    if (!*block) return nullptr;
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(*block);
-    char* text = *block + (64 - start % 64) % 64;
-    std::memset(text + size, 0, kScanTail);
-    return text;
+// The bytes from the text's start to the end of the block that holds its ending zero.
+std::size_t ScanRoom(std::size_t length) {
+    return (length + 1 + kBlock - 1) / kBlock * kBlock;
+}
+
+// Where the text starts in a heap block of ScanRoom(length) + kBlock - 1 bytes.
+char* AlignedText(char* block) {
+    return reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(block) + kBlock - 1) &
+                                   ~std::uintptr_t{kBlock - 1});
 }
 
 // Reads the open file whole into a zero-ended heap block, for LoadText when it does not map it.
@@ -61,16 +60,17 @@ char* AllocateText(std::size_t size, char** block) {
 int ReadText(const platform::OpenedFile* file, LoadedText* loaded) {
     const int size = static_cast<int>(file->size);
     // One byte more than the file had, to see it grew.
-    char* block;
-    char* text = AllocateText(static_cast<std::size_t>(size) + 1, &block);
-    if (!text) return 0;
+    const std::size_t room = ScanRoom(static_cast<std::size_t>(size) + 1);
+    char* block = static_cast<char*>(std::malloc(room + kBlock - 1));
+    if (!block) return 0;
+    char* text = AlignedText(block);
     const std::int64_t read = platform::ReadOpenedFile(file, text, std::int64_t{size} + 1);
     if (read < 0) {  // not read, rather than changed
         std::free(block);
         return 0;
     }
-    const std::int64_t kept = read < size ? read : size;
-    std::memset(text + kept, 0, static_cast<std::size_t>(size + 1 - kept));
+    const std::size_t kept = static_cast<std::size_t>(read < size ? read : size);
+    std::memset(text + kept, 0, room - kept);
     loaded->readChanged = read != size;
     loaded->text = text;
     loaded->size = size;
@@ -216,19 +216,22 @@ int LoadStandardInput(LoadedText* loaded, char* reason, std::size_t reasonSize,
         std::free(block);
         return 0;
     }
-    // Moved where the vector scans can read it by aligned blocks.
-    char* aligned;
-    char* text = AllocateText(static_cast<std::size_t>(length), &aligned);
-    if (!text) {
+    // Fitted to the text, moved to start on a block boundary, with zeros after it (see
+    // ScanRoom).
+    const std::size_t room = ScanRoom(static_cast<std::size_t>(length));
+    char* fit = static_cast<char*>(std::realloc(block, room + kBlock - 1));
+    if (!fit) {
         std::free(block);
         std::snprintf(reason, reasonSize, "Not enough memory to read it");
         return -2;
     }
-    std::memcpy(text, block, static_cast<std::size_t>(length));
-    std::free(block);
+    block = fit;
+    char* text = AlignedText(block);
+    if (text != block) std::memmove(text, block, static_cast<std::size_t>(length));
+    std::memset(text + length, 0, room - static_cast<std::size_t>(length));
     loaded->text = text;
     loaded->size = static_cast<int>(length);
-    loaded->block = aligned;
+    loaded->block = block;
     return loaded->size;
 }
 

@@ -28,7 +28,7 @@ struct LoadedText {
     const char* text;
     int size;
     platform::MappedFile mapping;
-    char* block;
+    char* block;       // the heap block that holds a text that was read, to give back
     bool readChanged;  // the block's read found fewer or more bytes than the file's size
 };
 

@@ -131,6 +131,23 @@ TEST_F(LoadFileTest, LoadTextMapsOrReadsTheWholeFileAndGivesItBack) {
     }
 }
 
+// The vector scans read aligned blocks of 64 bytes, from the one at or below the text's start to
+// the one that holds its ending zero: a text read into memory starts on a block boundary (no
+// byte before it is read) and has zeros after it to the end of that last block.
+TEST_F(LoadFileTest, ATextReadRunsInWholeAlignedBlocks) {
+    for (std::size_t size : {1, 62, 63, 64, 65, 1000}) {
+        const std::string path = Write("blocks.tcl", std::string(size, '['));
+        LoadedText loaded;
+        ASSERT_EQ(LoadText(path.c_str(), &loaded, kMapFrom), static_cast<int>(size));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(loaded.text) % 64, 0u) << size;
+        const std::uintptr_t zero = reinterpret_cast<std::uintptr_t>(loaded.text) + size;
+        const std::uintptr_t end = (zero + 64) & ~std::uintptr_t{63};  // the zero's block included
+        for (std::uintptr_t at = zero; at < end; ++at)
+            ASSERT_EQ(*reinterpret_cast<const char*>(at), 0) << size << " " << at - zero;
+        ReleaseText(&loaded);
+    }
+}
+
 // A file whose size was looked up as one thing and read as another changed in between: fewer
 // bytes (it shrank, and the text ends early) or more (it grew).
 TEST_F(LoadFileTest, LoadTextTellsAFileThatChangedWhileItWasRead) {
@@ -259,6 +276,9 @@ TEST_F(StandardInputTest, ReadsEveryByteToTheEndWithAZeroAfter) {
     ASSERT_EQ(LoadStandardInput(&loaded, reason, sizeof reason), 150000);
     ASSERT_NE(loaded.text, nullptr);
     EXPECT_EQ(std::string(loaded.text, 150001), bytes + std::string(1, '\0'));
+    // In whole aligned blocks of 64 bytes for the vector scans, as a file read is.
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(loaded.text) % 64, 0u);
+    for (std::size_t i = 150000; i < (150000 + 64) / 64 * 64; ++i) ASSERT_EQ(loaded.text[i], 0);
     EXPECT_FALSE(TextChanged(&loaded));
     ReleaseText(&loaded);
     EXPECT_EQ(loaded.text, nullptr);

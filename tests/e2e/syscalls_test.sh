@@ -27,9 +27,10 @@ for rules in "" /TCL; do
         one=$(calls $rules /E $jobs "${files[0]}" "${files[0]}")
         # shellcheck disable=SC2086
         many=$(calls $rules /E $jobs "${files[@]}")
-        per=$(((many - one) / (${#files[@]} - 2)))
-        echo "$rules /E $jobs: $one calls for 2 files, $many for ${#files[@]}: $per a file"
-        [ "$per" -le 6 ] || { echo "FAIL: $per system calls a file"; status=1; }
+        extra=$((many - one)) checked=$((${#files[@]} - 2))
+        echo "$rules /E $jobs: $one calls for 2 files, $many for ${#files[@]}:" \
+            "$(awk -v e="$extra" -v n="$checked" 'BEGIN { printf "%.2f", e / n }') a file"
+        [ "$extra" -le $((6 * checked)) ] || { echo "FAIL: more than 6 system calls a file"; status=1; }
     done
 done
 exit $status
