@@ -18,10 +18,11 @@ test-asan: deps
 	cmake --build --preset asan
 	ctest --preset asan -j2
 
-# The end-to-end cases again under valgrind's memcheck: any error or leak fails the case.
+# The end-to-end cases and the language server's exchanges again under valgrind's memcheck:
+# any error or leak fails the case (the 100 MiB message and the 100,000 edits stay out).
 test-valgrind: debug
 	BRACKO_RUN="valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect" \
-		ctest --preset debug -j2 -R '^e2e\.'
+		ctest --preset debug -j2 -R '^(e2e|lsp)\.' -E '^lsp\.(big_message|memory_flat)$$'
 
 build release: deps
 	cmake --preset release

@@ -167,12 +167,13 @@ int main(int argc, char** argv) {
            R"({"start":{"line":)" +
                std::to_string(line) + R"(,"character":0},"end":{"line":)" + std::to_string(line) +
                R"(,"character":0}},"text":"\n"}]}})");
-    const std::string before = document.text;
+    const std::string before(document.text.data(), document.text.size());
     std::vector<std::string> bodies;
     for (const std::string& change : recorded)
         bodies.push_back(Rebased(change, line, "file:///small.tcl", ++version));
     for (const std::string& body : bodies) replay(body);
-    if (document.text != before) std::printf("warning: the text did not come back whole\n");
+    if (std::string(document.text.data(), document.text.size()) != before)
+        std::printf("warning: the text did not come back whole\n");
     const Summary all = Summarize(edit), diag = Summarize(scan);
     const Summary broken = Summarize(brokenEdit), sound = Summarize(soundEdit);
     const Summary handling = Summarize(handle), rest = Summarize(publishRest);

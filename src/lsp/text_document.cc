@@ -1,6 +1,8 @@
 #include "lsp/text_document.h"
 
 void SetText(TextDocument* document, const char* text, std::size_t length) {
+    // A short text would stay inside the record, where the scan's aligned reads go past it.
+    if (document->text.capacity() < 64) document->text.reserve(64);
     document->text.assign(text, length);
     IndexLines(document->text.data(), document->text.size(), &document->lines);
 }
@@ -9,7 +11,7 @@ bool OffsetOfPosition(const TextDocument& document, TextPosition position,
                       PositionEncoding encoding, std::size_t* offset, bool* pastTheEnd) {
     *pastTheEnd = false;
     if (position.line < 0 || position.character < 0) return false;
-    const std::string& text = document.text;
+    const DocumentText& text = document.text;
     if (static_cast<std::uint64_t>(position.line) >= document.lines.starts.size()) {
         *pastTheEnd = true;
         *offset = text.size();
@@ -41,7 +43,7 @@ EditResult ApplyEdit(TextDocument* document, TextPosition start, TextPosition en
 
 TextPosition PositionOfOffset(const TextDocument& document, std::size_t offset,
                               PositionEncoding encoding) {
-    const std::string& text = document.text;
+    const DocumentText& text = document.text;
     if (offset > text.size()) offset = text.size();
     const std::size_t line = LineOfOffset(document.lines, offset);
     std::size_t start, end;
@@ -54,7 +56,7 @@ TextPosition PositionOfOffset(const TextDocument& document, std::size_t offset,
 
 std::int64_t WidthAtOffset(const TextDocument& document, std::size_t offset,
                            PositionEncoding encoding) {
-    const std::string& text = document.text;
+    const DocumentText& text = document.text;
     if (offset > text.size()) return 0;
     const std::size_t line = LineOfOffset(document.lines, offset);
     std::size_t start, end;

@@ -4,17 +4,48 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "lsp/line_index.h"
 #include "lsp/positions.h"
+
+// Blocks for a document's bytes that the scan may read in whole aligned 64-byte pieces, as it
+// does: each starts on a 64-byte boundary and is zeroed up to the end of its last piece, so that
+// the reads before the text and past its zero byte stay inside the block and meet set bytes.
+template <class T>
+struct ScanBlockAllocator {
+    using value_type = T;
+    ScanBlockAllocator() = default;
+    template <class U>
+    ScanBlockAllocator(const ScanBlockAllocator<U>&) {}
+    T* allocate(std::size_t count) {
+        const std::size_t bytes = (count * sizeof(T) + 63) / 64 * 64;
+        void* block = ::operator new (bytes, std::align_val_t{64});
+        std::memset(block, 0, bytes);
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t) { ::operator delete (block, std::align_val_t{64}); }
+};
+template <class T, class U>
+bool operator==(const ScanBlockAllocator<T>&, const ScanBlockAllocator<U>&) {
+    return true;
+}
+template <class T, class U>
+bool operator!=(const ScanBlockAllocator<T>&, const ScanBlockAllocator<U>&) {
+    return false;
+}
+
+// A document's text: c_str() ends it with the zero byte the scan wants.
+using DocumentText = std::basic_string<char, std::char_traits<char>, ScanBlockAllocator<char>>;
 
 // The largest text a document may grow to; an edit past it is refused.
 constexpr std::size_t kMaxDocumentBytes = std::size_t{1} << 30;
 
 struct TextDocument {
     std::string uri;
-    std::string text;  // c_str() ends it with the zero byte the scan wants
+    DocumentText text;  // always in a block of its own, never inside the record
     LineIndex lines;
     std::int64_t version;
     bool hasVersion;  // the client gave a version

@@ -73,7 +73,7 @@ TEST(ApplyEditTest, RangesInEitherEncodingClampedOrRefused) {
             ApplyEdit(&document, c.start, c.end, c.inserted.data(), c.inserted.size(), c.encoding),
             c.result)
             << c.what;
-        EXPECT_EQ(document.text, c.text) << c.what;
+        EXPECT_EQ(std::string(document.text.data(), document.text.size()), c.text) << c.what;
         LineIndex fresh;
         IndexLines(document.text.data(), document.text.size(), &fresh);
         EXPECT_EQ(document.lines.starts, fresh.starts) << c.what;
@@ -111,7 +111,28 @@ TEST(ApplyEditTest, RefusesToGrowPastTheLimit) {
     const std::string big(kMaxDocumentBytes, 'x');
     EXPECT_EQ(ApplyEdit(&document, {0, 0}, {0, 0}, big.data(), big.size(), PositionEncoding::kUtf8),
               EditResult::kTooLarge);
-    EXPECT_EQ(document.text, "a");
+    EXPECT_EQ(std::string(document.text.data(), document.text.size()), "a");
+}
+
+}  // namespace
+
+namespace {
+
+// The scan reads aligned 64-byte pieces from the one that holds the text's start to the one
+// that holds its zero byte: they must lie in the text's own block, and hold set bytes.
+TEST(DocumentTextTest, ABlockOfItsOwnOnA64ByteBoundaryZeroedToItsLastPiece) {
+    for (const std::string& text :
+         {std::string("ab"), std::string(100, 'x'), std::string(64, 'y')}) {
+        TextDocument document = {};
+        SetText(&document, text.data(), text.size());
+        const char* start = document.text.data();
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(start) % 64, 0u) << text.size();
+        EXPECT_GE(document.text.capacity(), 64u);
+        const std::size_t pieceEnd = (text.size() / 64 + 1) * 64;
+        // The block: room for the capacity and its zero byte, rounded up to whole pieces.
+        EXPECT_LE(pieceEnd, (document.text.capacity() + 1 + 63) / 64 * 64);
+        for (std::size_t i = text.size(); i < pieceEnd; ++i) EXPECT_EQ(start[i], 0) << i;
+    }
 }
 
 }  // namespace
