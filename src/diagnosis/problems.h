@@ -27,6 +27,8 @@ struct ProblemNote {
 
 constexpr int kMaxNotes = 3;
 
+// Lines count as the rules count them: under the Tcl rules a CR that no LF follows ends a line
+// too, and a UTF-8 byte order mark is not in the first line's columns.
 struct Problem {
     ProblemCode code;
     std::int32_t line, column;  // the place to fix, from 1; column in bytes
