@@ -37,6 +37,17 @@ std::string WithCrLf(const std::string& text) {
     return out;
 }
 
+// A ']' lost on line 2; the '[' on line 6 closes on line 7, its line joined by a backslash.
+const std::string kLostBracket =
+    "proc a {x} {\n"
+    "    set y [string length $x\n"
+    "    return $y\n"
+    "}\n"
+    "proc b {x} {\n"
+    "    set z [list $x \\\n"
+    "               [string length $x]]\n"
+    "}\n";
+
 struct ProblemCase {
     const char* what;
     std::string text;
@@ -48,26 +59,10 @@ struct ProblemCase {
 // text gives the same lines with CR LF line ends.
 TEST(ListProblemsTest, OneErrorPerFaultAtThePlaceToFix) {
     const std::vector<ProblemCase> cases = {
-        {"a lost ']': the '[' that lost it, not a sound one below",
-         "proc a {x} {\n"
-         "    set y [string length $x\n"
-         "    return $y\n"
-         "}\n"
-         "proc b {x} {\n"
-         "    set z [list $x \\\n"
-         "               [string length $x]]\n"
-         "}\n",
-         true, "2:11: error: missing close-bracket [bracket-never-closed]\n"},
+        {"a lost ']': the '[' that lost it, not a sound one below", kLostBracket, true,
+         "2:11: error: missing close-bracket [bracket-never-closed]\n"},
         {"the same without the Tcl rules: a '[' closed on its backslash-joined line is sound",
-         "proc a {x} {\n"
-         "    set y [string length $x\n"
-         "    return $y\n"
-         "}\n"
-         "proc b {x} {\n"
-         "    set z [list $x \\\n"
-         "               [string length $x]]\n"
-         "}\n",
-         false, "2:11: error: '[' is never closed [bracket-never-closed]\n"},
+         kLostBracket, false, "2:11: error: '[' is never closed [bracket-never-closed]\n"},
         {"an else met as a command: the '}' before it is missing",
          "proc p {} {\n    if {$x} {\n        puts a\n    else {\n        puts b\n    }\n}\n", true,
          "4:5: error: missing '}' before this branch [brace-never-closed]\n"

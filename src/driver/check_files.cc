@@ -14,7 +14,6 @@
 #include "driver/tree_walk.h"
 #include "parity/loader.h"
 #include "platform/platform.h"
-#include "tcl/tcl_scan.h"
 
 namespace {
 
@@ -75,15 +74,7 @@ void CheckFile(const Item& item, bool tclRules, FileResult* result) {
         case Loaded::kText:
             break;
     }
-    const ScanOptions quiet = {};
-    ParityStats stats;
-    TclSyntaxError error = {};
-    if (tclRules)
-        ScanTclText(loaded.text, &quiet, &stats, &error);
-    else
-        ScanText(loaded.text, &quiet, &stats);
-    ListProblems(loaded.text, static_cast<std::size_t>(loaded.size), tclRules, stats,
-                 tclRules ? &error : nullptr, &result->list);
+    DiagnoseText(loaded.text, static_cast<std::size_t>(loaded.size), tclRules, &result->list);
     const bool changed = TextChanged(&loaded);
     ReleaseText(&loaded);
     result->outcome = changed ? Outcome::kChanged : Outcome::kListed;

@@ -3,6 +3,29 @@
 
 namespace tcl_reading {
 
+namespace {
+
+// A CR in a script: a blank before an LF, else a line end that ends the command.
+void ScriptCr(TclScan* t) {
+    const bool ends = LoneCr(t->p);
+    CountCr(t);
+    ++t->p;
+    if (ends) EndCommand(t);
+}
+
+// {*} before a word: the word after it is expanded; its braces pair at once. False, reading
+// nothing, for any other '{'.
+bool ExpandPrefix(TclScan* t) {
+    if (t->p[1] != '*' || t->p[2] != '}' || StartsWordEnd(t, t->p + 3)) return false;
+    OpenBracket(t->s, kCurlyKind, t->trace, t->p);
+    CloseBracket(t->s, kCurlyKind, t->trace, t->p + 2);
+    t->p += 3;
+    t->wordStart = t->p;
+    return true;
+}
+
+}  // namespace
+
 // Between words of a script: blanks, command ends, comments and the first byte of a word.
 void ScriptBetweenWords(TclScan* t) {
     Frame& f = t->top;
@@ -15,13 +38,8 @@ void ScriptBetweenWords(TclScan* t) {
         case '\f':
             ++t->p;
             return;
-        case '\r': {
-            const bool ends = LoneCr(t->p);
-            CountCr(t);
-            ++t->p;
-            if (ends) EndCommand(t);
-            return;
-        }
+        case '\r':
+            return ScriptCr(t);
         case '\n':
             NewLine(t);
             ++t->p;
@@ -46,12 +64,7 @@ void ScriptBetweenWords(TclScan* t) {
             }
             break;
         case '{':
-            if (t->p[1] == '*' && t->p[2] == '}' && !StartsWordEnd(t, t->p + 3)) {
-                // {*}: the word after it is expanded; its braces pair at once
-                OpenBracket(t->s, kCurlyKind, t->trace, t->p);
-                CloseBracket(t->s, kCurlyKind, t->trace, t->p + 2);
-                t->p += 3;
-                t->wordStart = t->p;
+            if (ExpandPrefix(t)) {
                 f.state = kBetweenWords;
                 return;
             }
@@ -197,13 +210,8 @@ void ScriptArguments(TclScan* t) {
             ++t->p;
             EndCommand(t);
             return;
-        case '\r': {
-            const bool ends = LoneCr(t->p);
-            CountCr(t);
-            ++t->p;
-            if (ends) EndCommand(t);
-            return;
-        }
+        case '\r':
+            return ScriptCr(t);
         case '[':
             return OpenSubstitution(t);
         case ']':
@@ -222,13 +230,7 @@ void ScriptArguments(TclScan* t) {
             return LooseBrace(t);
         case '{':
             if (!AtWordStart(t)) return LooseBrace(t);
-            if (t->p[1] == '*' && t->p[2] == '}' && !StartsWordEnd(t, t->p + 3)) {
-                OpenBracket(t->s, kCurlyKind, t->trace, t->p);
-                CloseBracket(t->s, kCurlyKind, t->trace, t->p + 2);
-                t->p += 3;
-                t->wordStart = t->p;
-                return;
-            }
+            if (ExpandPrefix(t)) return;
             if (AfterScriptOption(t)) return OpenBraced(t, FrameKind::kScript);
             // For a second look only: the last word of an unknown command that opens at its
             // line end holds lines like a script (a class body of a package's own, a control

@@ -1,8 +1,0 @@
-proc a {x} {
-    set y [string length $x
-    return $y
-}
-proc b {x} {
-    set z [list $x \
-               [string length $x]]
-}
